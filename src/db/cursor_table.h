@@ -1,0 +1,76 @@
+// The cursor table: process-wide entries that a session slot claims, each owning a
+// work area (statement, last error, one entry per result column) and the product
+// handle its statements run on.
+//
+// The work area is as large as MDEF columns of MAX_ITEM_BUFFER_SIZE values, but it is
+// allocated zero-filled and only the header and the columns a result has are ever
+// written, so a cursor costs memory in proportion to the result it holds.
+#pragma once
+
+#include <sql.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace ketu {
+
+constexpr int MDEF = 1200;
+constexpr int MAX_ITEM_BUFFER_SIZE = 5001;
+constexpr int MAX_STATEMENT = 29999;  // characters of a statement, before and after rewriting
+constexpr int MAX_SERROR = 512;
+constexpr int AREA_SIZE = 6251400;   // the size the traces report for a work area
+constexpr int BUF400_SIZE = 66000;
+
+struct ColumnEntry {  // sql_def[i]
+  char nombre[128];
+  char valor[MAX_ITEM_BUFFER_SIZE];
+  void* dbdato;
+  int32_t precision;
+  int32_t scale;
+  SQLLEN dsize;  // display size, then the length or null indicator of the fetched value
+  int32_t dbtype;
+  int32_t nullok;
+  double dvalor;
+  int32_t ivalor;
+  int16_t indicador;
+  uint16_t rcode;
+  int32_t odbc_precision;
+  int32_t odbc_scale;
+  int32_t value_length;  // length of valor as the last fetch left it
+};
+
+struct WorkArea {
+  SQLHSTMT hstmt;
+  int16_t ncol;
+  void* dbproc;
+  unsigned char cda[64];
+  int32_t ncolumnas;
+  int32_t error;
+  char serror[MAX_SERROR];
+  char ssql[30000];
+  ColumnEntry sql_def[MDEF];
+};
+
+struct Buf400Counters {
+  int32_t top, atop, nfilas, cfilas, sigue, iposi;
+};
+
+struct CursorEntry {
+  // usado and igene are read by pages that do not own the entry (the owner check of
+  // daxdb_exec and daxdb_fetch), so they are atomics; the rest belongs to the owner.
+  std::atomic<int> usado{0};
+  std::atomic<int> igene{0};
+  int abierto = 0;
+  int conarea = 0;
+  int hacer_odbc = 0;
+  WorkArea* area = nullptr;
+  char* buf400 = nullptr;
+};
+
+// Zero-filled allocations whose untouched pages cost nothing.
+WorkArea* allocate_area();
+void free_area(WorkArea* area);
+char* allocate_buf400();
+void free_buf400(char* buf);
+
+}  // namespace ketu

@@ -1,0 +1,165 @@
+#include "db/cursors.h"
+
+#include <sqlext.h>
+
+#include "db/odbc.h"
+#include "module/config_files.h"
+#include "module/host.h"
+#include "module/process.h"
+#include "platform/environment.h"
+#include "platform/text.h"
+
+namespace ketu {
+
+bool cursor_in_table(const Process& p, long long icursor) {
+  return icursor > 0 && icursor < p.settings.ncursor;
+}
+
+void init_cursor_table(Process& p) {
+  for (int i = 1; i < p.settings.ncursor; ++i) {
+    CursorEntry& e = p.cursor[i];
+    e.usado = 0;
+    e.igene = 0;
+    e.abierto = 0;
+    e.hacer_odbc = 0;
+  }
+}
+
+namespace {
+
+bool uses_odbc(const Process& p) {
+  const Settings& s = p.settings;
+  return s.tipobd == ODBC || (s.tipobd1 == ODBC && !p.sqlini.absent());
+}
+bool uses_as400(const Process& p) { return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400; }
+
+// Steps 4 and 5 of nuevo_cursor for a claimed entry; the caller holds ocupado.
+void open_entry_locked(Process& p, int igene, int icursor) {
+  CursorEntry& e = p.cursor[icursor];
+  if (!e.conarea) {
+    e.area = allocate_area();
+    e.conarea = 1;
+    if (uses_as400(p)) {
+      e.buf400 = allocate_buf400();
+      slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
+    }
+    slot_log1(p, igene, strprintf("nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE));
+  }
+  if (e.abierto == 1) return;
+  e.abierto = 1;
+  slot_log1(p, igene, strprintf("nuevo_cursor. abierto (%d)\n", icursor));
+  std::string nombrebd =
+      p.general[igene].entorno ? std::string(p.general[igene].entorno->lookup("WWW_NOMBREBD")) : std::string();
+  if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
+  slot_log1(p, igene, strprintf("nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str()));
+  slot_log1(p, igene, strprintf("nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last));
+  if (uses_odbc(p)) {
+    slot_log1(p, igene, "nuevo_cursor. antes wodbc30\n");
+    slot_log1(p, igene, strprintf("nuevo_cursor. dentro del wodbc30. icursor=(%d)\n", icursor));
+    cursor_odbc(p, igene, icursor, nombrebd);
+  }
+  // The SQL Server and Oracle sides are opened by their own layers.
+}
+
+void load_slot_configuration(Process& p, Host& host, int igene) {
+  if (p.slot_in_table(igene) && !p.general[igene].cargado) {
+    slot_log1(p, igene, "nuevo_cursor. va a cargar_entorno_2\n");
+    cargar_entorno(p, host, igene);
+  }
+}
+
+}  // namespace
+
+int nuevo_cursor(Process& p, Host& host, int igene) {
+  slot_log1(p, igene, "nuevo_cursor. inicio\n");
+  load_slot_configuration(p, host, igene);
+  int claimed = 0;
+  {
+    std::lock_guard guard(p.ocupado);
+    for (int i = 1; i < p.settings.ncursor; ++i) {
+      CursorEntry& e = p.cursor[i];
+      if (e.usado.load() != 0) continue;
+      e.usado = 1;
+      e.igene = igene;
+      open_entry_locked(p, igene, i);
+      claimed = i;
+      break;
+    }
+  }
+  if (!claimed) {
+    host.print("No existen cursores diponibles.<br>");
+    return 0;
+  }
+  slot_log1(p, igene, "nuevo_cursor. finaliza\n");
+  return claimed;
+}
+
+bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor) {
+  load_slot_configuration(p, host, igene);
+  std::lock_guard guard(p.ocupado);
+  CursorEntry& e = p.cursor[icursor];
+  if (e.usado.load() != 0) return e.igene.load() == igene;
+  e.usado = 1;
+  e.igene = igene;
+  open_entry_locked(p, igene, icursor);
+  return true;
+}
+
+namespace {
+
+struct Released {
+  bool closed = false, freed = false;
+};
+
+Released release_entry(Process& p, int igene, int icursor) {
+  CursorEntry& e = p.cursor[icursor];
+  Released r;
+  if (e.abierto == 1) {
+    if (e.area && uses_odbc(p)) close_cursor_odbc(p, igene, icursor);
+    e.abierto = 0;
+    r.closed = true;
+  }
+  if (e.conarea == 1) {
+    // A statement handle kept by the settings would be lost with its area: free it.
+    if (e.area && e.area->hstmt) SQLFreeHandle(SQL_HANDLE_STMT, e.area->hstmt);
+    free_area(e.area);
+    e.area = nullptr;
+    if (e.buf400) free_buf400(e.buf400);
+    e.buf400 = nullptr;
+    e.conarea = 0;
+    r.freed = true;
+  }
+  e.hacer_odbc = 0;
+  e.igene = 0;
+  e.usado = 0;
+  return r;
+}
+
+}  // namespace
+
+void liberar_cursor(Process& p, int igene, int icursor) {
+  if (!cursor_in_table(p, icursor)) return;
+  CursorEntry& e = p.cursor[icursor];
+  slot_log1(p, igene, strprintf("liberar_cursor. cursor=[%d] hstmt=(%ld)\n", icursor,
+                                e.area ? static_cast<long>(reinterpret_cast<intptr_t>(e.area->hstmt)) : 0L));
+  slot_log1(p, igene, strprintf("liberar_cursor. icerrarcur=%d\n", p.settings.icerrarcur));
+  if (release_entry(p, igene, icursor).freed)
+    slot_log_any(p, igene, strprintf("Libera cursor_cursor %d  (%d)\n", icursor, AREA_SIZE));
+  slot_log1(p, igene, "liberar_cursor. inicializa\n");
+}
+
+int release_slot_cursors(Process& p, int igene) {
+  int still_used = 0;
+  for (int i = 1; i < p.settings.ncursor; ++i) {
+    CursorEntry& e = p.cursor[i];
+    if (e.usado.load() && e.igene.load() == igene) {
+      Released r = release_entry(p, igene, i);
+      if (r.closed) slot_log1(p, igene, strprintf("liberar. cierra cursor (%d)\n", i));
+      if (r.freed) slot_log_any(p, igene, strprintf("Libera cursor %d  (%d)\n", i, AREA_SIZE));
+    }
+    if (e.usado.load()) ++still_used;
+  }
+  return still_used;
+}
+
+}  // namespace ketu

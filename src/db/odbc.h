@@ -1,0 +1,49 @@
+// ODBC: the start-up connection in its two modes (one connection for the process, or
+// one per cursor number), the ODBC side of a cursor, the description and binding of
+// result columns, and the diagnostics that become a cursor's error and sql.log entries.
+#pragma once
+
+#include <sql.h>
+
+#include <string>
+#include <vector>
+
+namespace ketu {
+
+struct Process;
+
+class OdbcConnections {
+ public:
+  int abierto_odbc = 0;
+  SQLHENV henv = SQL_NULL_HENV;  // single-connection mode
+  SQLHDBC hdbc = SQL_NULL_HDBC;
+  std::vector<SQLHENV> genv;     // per-cursor mode, one entry per cursor number
+  std::vector<SQLHDBC> ghdbc;
+  std::string gdsn;
+};
+
+// abrir_bd_odbc: the start-up connection (fatal on failure in the single mode).
+void abrir_bd_odbc(Process& p);
+
+// The ODBC side of a new cursor: the per-cursor connection when that mode is on, the
+// statement handle, and the session statements.
+void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd);
+// The ODBC part of a cursor's release (only with icerrarcur 1).
+void close_cursor_odbc(Process& p, int igene, int icursor);
+
+// describe_odbc_cursor: names and binds the ncol result columns. False when the result
+// has more columns than a cursor holds (the cursor's error then says so).
+bool describe_odbc_cursor(Process& p, int igene, int icursor);
+
+// Obtener_odbc_error: the cursor's error and serror from the statement's diagnostic
+// records, and their sql.log entries.
+void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call);
+
+// Runs a session statement (use, set dateformat...) on the cursor, reporting failures.
+void run_session_statement(Process& p, int igene, int icursor, const std::string& sql);
+
+// In a forked child: the parent's handles are left alone (freeing them would speak on
+// the parent's sockets) and forgotten.
+void forget_inherited_connections(Process& p);
+
+}  // namespace ketu

@@ -1,0 +1,46 @@
+// The configuration files under <root>/config: entorno.ini (copied into the process
+// environment at start-up), the slot INI file (a slot's entorno variables), and the
+// table-name lists sqlserver.ini, db400.ini and daxbasebd.ini. Also the ANSI/OEM
+// character tables built at start-up.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ketu {
+
+class Host;
+struct Process;
+struct TableList;
+
+constexpr size_t ENTORNO_NAME_COLUMNS = 18;
+constexpr size_t MAX_ENTORNO_VALUE = 5000;
+
+struct EntornoLine {
+  std::string name;
+  std::string value;
+};
+
+// One line of entorno.ini or a slot INI file: the name in columns 1-18, the value from
+// column 19. nullopt for a line that defines nothing.
+std::optional<EntornoLine> parse_entorno_line(std::string_view line);
+
+enum class ListKind { sqlserver, db400, daxbase };
+// One line of a table-name list: the upper-case name, or nullopt when it gives none.
+// A name over 29 characters is cut to 29.
+std::optional<std::string> parse_list_line(std::string_view line, ListKind kind);
+
+// cargar_entorno(0): entorno.ini into the environment, the trace level, the tables.
+void cargar_entorno_startup(Process& p);
+// cargar_entorno(igene): the slot INI file into the slot's entorno block.
+void cargar_entorno(Process& p, Host& host, int igene);
+// cargar_sqlini: the three lists (fatal when one passes its limit).
+void cargar_sqlini(Process& p);
+// Step 6 of cargar_entorno(0).
+void build_character_tables(Process& p);
+
+// daxdb_daxbase after the session check: "1" or "0".
+std::string daxbase_lookup(Process& p, int igene, std::string_view table);
+
+}  // namespace ketu

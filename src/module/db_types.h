@@ -1,0 +1,24 @@
+// Database type codes shared by settings, start-up and routing.
+#pragma once
+
+#include <string_view>
+
+namespace ketu {
+
+enum DbType : int {
+  NONE = 0,
+  SQLSERVER = 1,
+  ORACLE = 2,
+  MYSQL = 3,
+  DB400 = 4,  // also "AS400"
+  ODBC = 5,
+  ODBC_DB2 = 6,
+  ODBC_PROGRESS = 7,
+  ODBC_ACCESS = 8,
+  ODBC_ORACLE = 9,
+};
+
+// Exact, case-sensitive comparison with the type names; anything else gives 1.
+int tipo_from_name(std::string_view name);
+
+}  // namespace ketu

@@ -1,0 +1,26 @@
+// The page seen from the core. PHP implements this per request (src/php/); core
+// tests implement it with a recorder. Each call may reach the interpreter, so the
+// core never calls it while holding a lock.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ketu {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Writes text into the page output.
+  virtual void print(std::string_view text) = 0;
+  // Raises an interpreter warning (E_WARNING) with a fixed text.
+  virtual void warn(std::string_view text) = 0;
+  // Replaces the script global (or defines it) with a string or an integer value.
+  virtual void set_global(std::string_view name, std::string_view value) = 0;
+  virtual void set_global(std::string_view name, long long value) = 0;
+  // A request variable (DOCUMENT_ROOT, REMOTE_USER...): the server's variables first,
+  // then the process environment; "" when absent.
+  virtual std::string request_variable(const std::string& name) = 0;
+};
+
+}  // namespace ketu

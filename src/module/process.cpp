@@ -1,0 +1,26 @@
+#include "module/process.h"
+
+#include "db/odbc.h"
+
+namespace ketu {
+
+Process::Process() = default;
+
+Process::~Process() {
+  for (CursorEntry& e : cursor) {
+    free_area(e.area);
+    free_buf400(e.buf400);
+  }
+  for (General& g : general) {
+    if (g.fe) std::fclose(g.fe);
+    if (g.search_file) std::fclose(g.search_file);
+  }
+}
+
+Process& process() {
+  // Never destroyed: request threads and exit handlers may still reach it.
+  static Process* const the_process = new Process;
+  return *the_process;
+}
+
+}  // namespace ketu

@@ -1,0 +1,54 @@
+// Start-up settings: environment values read once into process-wide values. The
+// settings read at the time of use are read where they are used (env_get).
+#pragma once
+
+#include <string>
+
+#include "module/db_types.h"
+
+namespace ketu {
+
+constexpr int MGLOBAL = 400;  // session slots at most
+constexpr int MCURSOR = 400;  // cursor entries at most
+constexpr size_t MAX_ROOT = 99;
+constexpr size_t MAX_ISOLATION = 127;
+constexpr size_t MAX_DATEFORMAT = 31;
+
+#ifdef _WIN32
+inline constexpr const char* DEFAULT_ROOT = "c:\\inetpub\\wwwroot";
+#else
+inline constexpr const char* DEFAULT_ROOT = "/var/www/html";
+#endif
+
+struct Settings {
+  std::string merko;  // MERKO_ prefix replacement
+  int tipobd = SQLSERVER;
+  int tipobd1 = NONE;
+  int origen = SQLSERVER;
+  int tipodbc = 1;
+  int icerrarcur = 1;
+  int irene = 0;
+  int nglobal = MGLOBAL;
+  std::string www_global;  // text of WWW_GLOBAL, for the start-up trace
+  std::string www_tipobd;  // text of WWW_TIPOBD, for the start-up trace
+  int ebcdic = 0;
+  int ncursor = MCURSOR;
+  std::string isolation;
+  bool ansitooem = false;
+  std::string dateformat = "dmy";
+  int nglobal1 = MGLOBAL;
+};
+
+// WWW_ROOT, or the default when absent or empty; a value over 99 characters is cut.
+std::string read_root();
+
+// Steps 10 and 11 of start-up: MERKO_, then the database and slot settings in order.
+void read_database_settings(Settings& s);
+// Step 15: WWW_CURSOR.
+void read_cursor_setting(Settings& s);
+// Step 16: WWW_ISOLATION, WWW_ANSITOOEM, WWW_DATEFORMAT.
+void read_session_settings(Settings& s);
+// Step 17: the companion database of an AS/400 configuration.
+void choose_companion(Settings& s);
+
+}  // namespace ketu

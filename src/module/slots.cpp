@@ -1,0 +1,209 @@
+#include "module/slots.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "db/cursors.h"
+#include "module/host.h"
+#include "module/process.h"
+#include "platform/text.h"
+
+namespace ketu {
+
+void General::reset() {
+  used = 0;
+  ientomalloc = ipostmalloc = 0;
+  entorno.reset();
+  post.reset();
+  fe = nullptr;
+  abierto = 0;
+  search_file = nullptr;
+  search_open = 0;
+  icurtradu = icurgrafico = -1;
+  usuario.clear();
+  idioma.clear();
+  match_count = 0;
+  document_text1.clear();
+  document_text2.clear();
+  search_path.clear();
+  cargado = 0;
+}
+
+long long session_number(const Process& p, int igene) {
+  return igene + static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+}
+
+namespace {
+
+void write_log(General& g, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), g.fe);
+  std::fflush(g.fe);
+}
+
+bool slot_log_open(Process& p, int igene) {
+  return p.slot_in_table(igene) && p.general[igene].abierto == 1 && p.general[igene].fe;
+}
+
+// A new variable block, empty; its areas are left untouched until used.
+std::unique_ptr<VariableBlock> new_block() {
+  std::unique_ptr<VariableBlock> block(new VariableBlock);
+  block->empty();
+  return block;
+}
+
+// Step 7 of slot allocation: the session log and its header, at level 1 or 2.
+void open_session_log(Process& p, Host& host, General& g, long long ugene) {
+  int level = p.io_test();
+  if (level != 1 && level != 2) return;
+  std::string path = p.trace.tmp_path(strprintf("f%lld.log", ugene));
+  g.fe = std::fopen(path.c_str(), "a");
+  if (!g.fe) {
+    int err = errno;
+    g.abierto = 0;
+    // Printed after the slot lock is released (see obtener_general).
+    host.print(strprintf("Error apertura: %s errno=%d\n", path.c_str(), err));
+    return;
+  }
+  g.abierto = 1;
+  write_log(g, "\n\n" + dated_header(72));
+}
+
+}  // namespace
+
+void slot_log1(Process& p, int igene, std::string_view text) {
+  if (p.io_test() == 1 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+}
+
+void slot_log_any(Process& p, int igene, std::string_view text) {
+  if (p.io_test() != 0 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+}
+
+void slot_log2(Process& p, int igene, std::string_view text) {
+  if (p.io_test() == 2 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+}
+
+namespace {
+// Collects page text while a lock is held, to be printed once it is released.
+struct DeferredPage : Host {
+  std::string text;
+  void print(std::string_view t) override { text += t; }
+  void warn(std::string_view) override {}
+  void set_global(std::string_view, std::string_view) override {}
+  void set_global(std::string_view, long long) override {}
+  std::string request_variable(const std::string&) override { return {}; }
+};
+}  // namespace
+
+int obtener_general(Process& p, Host& host) {
+  const int nglobal = p.settings.nglobal;
+  p.trace.asigna(strprintf(
+      "Inicio -- iproces=%d ------------------------------------------------------------------ "
+      "(%d) (%d) (%d) (%d)\n",
+      p.iproces, p.slot_lock_held.load(), p.igeneral, p.iproces, p.pid));
+
+  int claimed = -1;
+  long long ugene = 0;
+  DeferredPage deferred;
+  {
+    std::lock_guard guard(p.slot_lock);
+    p.slot_lock_held = 1;
+    int c = p.igeneral + 1, passes = 0;
+    if (c >= nglobal + 1) {
+      c = 1;
+      passes = 1;
+    }
+    bool full = nglobal < 1;
+    while (!full && p.general[c].used) {
+      if (++c == nglobal + 1) {
+        c = 1;
+        if (++passes == 2) full = true;
+      }
+    }
+    if (full) {
+      if (nglobal >= 1) p.igeneral = c;
+      p.trace.asigna_always("Error . Todas ocupadas 2 veces  .......................\n");
+      p.slot_lock_held = 0;
+      return -1;
+    }
+    p.igeneral = c;
+    p.trace.asigna(strprintf("igeneral=%d iproces=%d\n", p.igeneral, p.iproces));
+    General& g = p.general[c];
+    g.used = 1;
+    ugene = session_number(p, c);
+    open_session_log(p, deferred, g, ugene);
+    if (!g.ientomalloc) {
+      g.entorno = new_block();
+      g.ientomalloc = 1;
+    }
+    if (!g.ipostmalloc) {
+      g.post = new_block();
+      g.ipostmalloc = 1;
+    }
+    g.idioma.clear();
+    g.usuario.clear();
+    p.slot_lock_held = 0;
+    claimed = c;
+  }
+  if (!deferred.text.empty()) host.print(deferred.text);
+  p.trace.asigna(strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
+  return claimed;
+}
+
+void liberar(Process& p, int igene) {
+  if (!p.slot_in_table(igene)) return;
+  General& g = p.general[igene];
+  slot_log_any(p, igene, strprintf("Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
+                                   g.ientomalloc, static_cast<int>(sizeof(VariableBlock)),
+                                   g.ipostmalloc, static_cast<int>(sizeof(VariableBlock))));
+  g.idioma.clear();
+  g.usuario.clear();
+  g.cargado = 0;
+  if (g.ientomalloc) {
+    g.entorno.reset();
+    g.ientomalloc = 0;
+  }
+  if (g.ipostmalloc) {
+    g.post.reset();
+    g.ipostmalloc = 0;
+  }
+  const int ncursor = p.settings.ncursor;
+  slot_log1(p, igene, strprintf("liberar. revisa cursores (%d)\n", ncursor));
+  int still_used = release_slot_cursors(p, igene);
+  slot_log1(p, igene,
+            strprintf("liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
+                      ncursor, still_used, p.io_test(), igene, g.abierto,
+                      static_cast<long>(reinterpret_cast<intptr_t>(g.fe))));
+  g.icurtradu = g.icurgrafico = -1;
+  int level = p.io_test();
+  if ((level == 1 || level == 2) && g.abierto && g.fe) {
+    std::fclose(g.fe);
+    g.fe = nullptr;
+    g.abierto = 0;
+  }
+  if (g.search_open && g.search_file) {
+    std::fclose(g.search_file);
+    g.search_file = nullptr;
+    g.search_open = 0;
+  }
+  std::lock_guard guard(p.slot_lock);
+  g.used = 0;
+}
+
+void revisa_sesion(Process& p, Host& host, long long igene, const char* function) {
+  if (igene == 0) host.print(strprintf("%s - Numero de conexion igual a cero.<br>", function));
+  if (!p.slot_in_table(igene) || !p.general[igene].used)
+    host.print(strprintf("%s - conexion (%lld) no esta usada.<br>", function, igene));
+}
+
+std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion, const char* function) {
+  if (sesion.size() > 10) {
+    host.warn("Sesion pasa de la maxima longitud");
+    return std::nullopt;
+  }
+  long long igene = leading_number(sesion) - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+  revisa_sesion(p, host, igene, function);
+  if (!p.slot_in_table(igene)) return std::nullopt;
+  return static_cast<int>(igene);
+}
+
+}  // namespace ketu

@@ -1,0 +1,151 @@
+#include "module/startup.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "db/cursors.h"
+#include "db/odbc.h"
+#include "module/config_files.h"
+#include "module/process.h"
+#include "platform/environment.h"
+#include "platform/text.h"
+#include "query/rewrite.h"
+
+namespace ketu {
+
+int obtener_proceso(Process& p) {
+  std::lock_guard guard(p.process_number_lock);
+  for (int i = 1; i <= MPID; ++i) {
+    const std::string path = p.trace.tmp_path(strprintf("iis_%d.ctl", i));
+    switch (p.control_file.claim(path, strprintf("pid: %d\n", p.pid))) {
+      case LockedFile::Result::claimed:
+        p.iproces = i;
+        return i;
+      case LockedFile::Result::held_elsewhere:
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        break;
+      case LockedFile::Result::cannot_create:
+        break;
+    }
+  }
+  p.trace.fatal_trace("Superado numero MPID, asignacion procesos.\n");
+}
+
+namespace {
+
+void init_general(Process& p) {
+  for (int i = 0; i <= p.settings.nglobal; ++i) p.general[i].reset();
+  p.igeneral = 0;
+}
+
+// Step 18: the one start-up connection of the configured product.
+void open_startup_connection(Process& p) {
+  const Settings& s = p.settings;
+  if (s.tipobd == ODBC || (s.tipobd == DB400 && s.tipobd1 == ODBC && !p.sqlini.absent())) {
+    abrir_bd_odbc(p);
+  } else if (s.tipobd == SQLSERVER || (s.tipobd == DB400 && s.tipobd1 == SQLSERVER && !p.sqlini.absent())) {
+    p.trace.line("Va a abrir sqlserver\n");
+    // The SQL Server layer comes with its own connection code.
+  } else if (s.tipobd == ORACLE) {
+    p.trace.line("Va a abrir ORACLE\n");
+  }
+}
+
+}  // namespace
+
+void minit_ketu(Process& p) {
+  p.trace.io_test = 1;
+  p.iproces = -1;
+  p.pid = getpid();
+  p.trace.set_pid(p.pid);
+  p.trace.set_root(read_root());
+  for (int c = 0; c < 256; ++c) p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
+  p.sqlini.last = p.db400ini.last = p.daxbase.last = -1;
+  p.trace.line("minit_ketu. inicio ejecuci\xA2n asistida\n");
+  obtener_proceso(p);
+  cargar_entorno_startup(p);
+  cargar_sqlini(p);
+  read_database_settings(p.settings);
+  Settings& s = p.settings;
+  p.trace.line(strprintf("nglobal=%d   www_global=(%s) tipobd=(%d) [%s]  tipodbc=[%d] irene=(%d)\n", s.nglobal,
+                         s.www_global.c_str(), s.tipobd, s.www_tipobd.c_str(), s.tipodbc, s.irene));
+  init_general(p);
+  p.trace.line(strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
+                         p.trace.root().c_str(), p.pid, p.iproces, s.nglobal));
+  read_cursor_setting(s);
+  init_cursor_table(p);
+  read_session_settings(s);
+  choose_companion(s);
+  if (auto why = refuse_prefix_value(s.merko)) {
+    // A prefix value that R1 would find again never stops rewriting: run without it.
+    p.trace.always(*why);
+    s.merko.clear();
+  }
+  open_startup_connection(p);
+  std::string tipobd1 = env_get("WWW_TIPOBD1");
+  if (s.tipobd == DB400 || tipobd1 == "AS400" || tipobd1 == "DB400") {
+    if (tipobd1 == "AS400" || tipobd1 == "DB400") s.tipobd1 = DB400;
+    long long n = leading_number(env_get("WWW_GLOBAL1"));
+    s.nglobal1 = n > 0 ? static_cast<int>(std::min<long long>(n, MGLOBAL)) : s.nglobal;
+    for (int i = 1; i <= s.nglobal1; ++i)
+      p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n", s.nglobal1, i));
+    // The AS/400 link and its EBCDIC tables come with their own layer.
+  }
+  p.trace.line("minit_ketu ---- finalizado --------");
+}
+
+void read_configuration(Process& p) {
+  p.trace.set_root(read_root());
+  p.trace.set_pid(getpid());
+  p.trace.silent = true;  // the tools write no file under tmp
+  cargar_entorno_startup(p);
+  cargar_sqlini(p);
+  read_database_settings(p.settings);
+  read_cursor_setting(p.settings);
+  read_session_settings(p.settings);
+  choose_companion(p.settings);
+  if (refuse_prefix_value(p.settings.merko)) p.settings.merko.clear();
+  std::string tipobd1 = env_get("WWW_TIPOBD1");
+  if (tipobd1 == "AS400" || tipobd1 == "DB400") p.settings.tipobd1 = DB400;
+}
+
+namespace {
+std::atomic<bool> forked{false};
+std::mutex restart_lock;
+}  // namespace
+
+void watch_for_fork() {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, [] { forked.store(true); }); });
+}
+
+void ensure_own_process(Process& p) {
+  if (!forked.load(std::memory_order_relaxed)) return;
+  std::lock_guard guard(restart_lock);
+  if (!forked.exchange(false)) return;
+  p.pid = getpid();
+  p.trace.set_pid(p.pid);
+  p.control_file.forget_inherited();
+  forget_inherited_connections(p);
+  p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
+  p.iproces = -1;
+  obtener_proceso(p);
+  for (int i = 0; i <= p.settings.nglobal; ++i) {
+    General& g = p.general[i];
+    if (g.fe) std::fclose(g.fe);
+    if (g.search_file) std::fclose(g.search_file);
+    g.reset();
+  }
+  p.igeneral = 0;
+  init_cursor_table(p);
+  open_startup_connection(p);
+  p.trace.line(strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
+                         p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
+}
+
+}  // namespace ketu

@@ -1,0 +1,296 @@
+// The ketu module: its entry, start-up, information routine and the PHP functions.
+// Each function parses its arguments, calls the core, and turns the result into a
+// zval; nothing else lives here.
+#include "php/php_host.h"
+
+extern "C" {
+#include "ext/standard/info.h"
+}
+
+#include <string>
+
+#include "module/process.h"
+#include "module/startup.h"
+#include "query/statements.h"
+#include "session/scramble.h"
+#include "session/variables.h"
+#include "util/script_loader.h"
+
+#include "php/ketu_arginfo.h"
+
+using ketu::php::PhpHost;
+
+namespace {
+
+ketu::Process& P() { return ketu::process(); }
+
+// Runs one call of the core with a host for this request. A C++ exception never
+// reaches PHP, and a bailout caught by the host is re-raised by the caller only after
+// every C++ object of the call is gone.
+template <typename Fn>
+[[nodiscard]] bool run_call(Fn&& fn) {
+  PhpHost host;
+  try {
+    ketu::ensure_own_process(P());
+    fn(host);
+  } catch (...) {
+    host.warn("ketu: error interno");
+  }
+  return host.bailed_out();
+}
+
+void return_text(zval* return_value, const std::string& text) { RETVAL_STRINGL_FAST(text.data(), text.size()); }
+
+void return_maybe(zval* return_value, const ketu::MaybeText& text) {
+  if (text)
+    return_text(return_value, *text);
+  else
+    RETVAL_FALSE;
+}
+
+// Makes *target an array (when asked) and resets its internal pointer; the array is
+// separated first so that a copy held elsewhere by the page is never written through.
+HashTable* prepare_array(zval* target, bool make_array) {
+  if (make_array) {
+    ZEND_TRY_ASSIGN_REF_ARR(target, zend_new_array(0));
+  }
+  ZVAL_DEREF(target);
+  if (Z_TYPE_P(target) != IS_ARRAY) return nullptr;
+  SEPARATE_ARRAY(target);
+  HashTable* ht = Z_ARRVAL_P(target);
+  zend_hash_internal_pointer_reset(ht);
+  return ht;
+}
+
+// Sets one element by key, reusing the element's own string when nobody else holds it.
+void put_element(HashTable* ht, const char* key, size_t key_length, const char* value, size_t length) {
+  zval* existing = zend_symtable_str_find(ht, key, key_length);
+  if (existing && Z_TYPE_P(existing) == IS_STRING && !ZSTR_IS_INTERNED(Z_STR_P(existing)) &&
+      GC_REFCOUNT(Z_STR_P(existing)) == 1 && length > 1) {
+    zend_string* s = Z_STR_P(existing);
+    if (ZSTR_LEN(s) != length) s = zend_string_realloc(s, length, 0);
+    memcpy(ZSTR_VAL(s), value, length);
+    ZSTR_VAL(s)[length] = '\0';
+    zend_string_forget_hash_val(s);
+    ZVAL_STR(existing, s);
+    return;
+  }
+  zval v;
+  ZVAL_STRINGL_FAST(&v, value, length);
+  if (existing && Z_TYPE_P(existing) != IS_REFERENCE) {
+    zval old;
+    ZVAL_COPY_VALUE(&old, existing);
+    ZVAL_COPY_VALUE(existing, &v);
+    zval_ptr_dtor(&old);
+  } else {
+    zend_symtable_str_update(ht, key, key_length, &v);
+  }
+}
+
+void write_row(HashTable* ht, const ketu::RowView& row) {
+  for (int i = 0; i < row.ncol; ++i) {
+    const ketu::ColumnEntry& col = row.area->sql_def[i];
+    const size_t key_length = strnlen(col.nombre, sizeof col.nombre);
+    if (row.empty_values)
+      put_element(ht, col.nombre, key_length, "", 0);
+    else
+      put_element(ht, col.nombre, key_length, col.valor, static_cast<size_t>(col.value_length));
+  }
+}
+
+}  // namespace
+
+PHP_MINIT_FUNCTION(ketu) {
+#if defined(ZTS) && defined(COMPILE_DL_KETU)
+  ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+  ketu::watch_for_fork();
+  ketu::minit_ketu(P());
+  return SUCCESS;
+}
+
+PHP_MINFO_FUNCTION(ketu) {
+  php_info_print_table_start();
+  php_info_print_table_row(2, "GetText Support", "enabled");
+  php_info_print_table_end();
+}
+
+PHP_FUNCTION(daxdb_sesion) {
+  ZEND_PARSE_PARAMETERS_NONE();
+  if (run_call([&](PhpHost& host) { return_text(return_value, ketu::daxdb_sesion(P(), host)); })) zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_end) {
+  char* sesion;
+  size_t sesion_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
+  if (run_call([&](PhpHost& host) { RETVAL_BOOL(ketu::daxdb_end(P(), host, {sesion, sesion_len})); })) zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_informa) {
+  char *sesion, *name, *value, *unused;
+  size_t sesion_len, name_len, value_len, unused_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ssss", &sesion, &sesion_len, &name, &name_len, &value, &value_len,
+                            &unused, &unused_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        if (!ketu::daxdb_informa(P(), host, {sesion, sesion_len}, {name, name_len}, {value, value_len})) RETVAL_FALSE;
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_revisa) {
+  char* sesion;
+  size_t sesion_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
+  if (run_call([&](PhpHost& host) {
+        if (!ketu::daxdb_revisa(P(), host, {sesion, sesion_len})) RETVAL_FALSE;
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_entorno) {
+  char* sesion;
+  size_t sesion_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
+  if (run_call([&](PhpHost& host) {
+        if (!ketu::daxdb_entorno(P(), host, {sesion, sesion_len})) RETVAL_FALSE;
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_exec) {
+  char *sesion, *cursor, *sente;
+  size_t sesion_len, cursor_len, sente_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sss", &sesion, &sesion_len, &cursor, &cursor_len, &sente, &sente_len) ==
+      FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        return_maybe(return_value, ketu::daxdb_exec(P(), host, {sesion, sesion_len}, {cursor, cursor_len},
+                                                    {sente, sente_len}));
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_fetch) {
+  char* cursor;
+  size_t cursor_len;
+  zval* row;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sz", &cursor, &cursor_len, &row) == FAILURE) return;
+  if (run_call([&](PhpHost& host) {
+        ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len}, Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
+        if (r.touch_array) {
+          host.guarded([&] {
+            if (HashTable* ht = prepare_array(row, r.make_array)) write_row(ht, r.row);
+          });
+        }
+        return_text(return_value, r.code);
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_diccio) {
+  char* cursor;
+  size_t cursor_len;
+  zval* dic;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sz", &cursor, &cursor_len, &dic) == FAILURE) return;
+  if (run_call([&](PhpHost& host) {
+        ketu::DiccioResult r = ketu::daxdb_diccio(P(), host, {cursor, cursor_len}, Z_TYPE_P(Z_REFVAL_P(dic)) == IS_ARRAY);
+        if (r.touch_array) {
+          host.guarded([&] {
+            if (HashTable* ht = prepare_array(dic, r.make_array))
+              for (const auto& [key, entry] : r.entries)
+                put_element(ht, key.data(), key.size(), entry.data(), entry.size());
+          });
+        }
+        return_text(return_value, r.code);
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_encrip_on) {
+  char* text;
+  size_t text_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &text, &text_len) == FAILURE) return;
+  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_encrip_on({text, text_len})); })) zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_encrip_off) {
+  char* text;
+  size_t text_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &text, &text_len) == FAILURE) return;
+  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_encrip_off({text, text_len})); })) zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_killdll) {
+  ZEND_PARSE_PARAMETERS_NONE();
+  php_output_end_all();  // what the page printed so far still reaches the client
+  ketu::daxdb_killdll(P());
+}
+
+PHP_FUNCTION(daxdb_putenv) {
+  char *name, *value;
+  size_t name_len, value_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &name, &name_len, &value, &value_len) == FAILURE) return;
+  if (run_call([&](PhpHost&) { ketu::daxdb_putenv(P(), {name, name_len}, {value, value_len}); })) zend_bailout();
+}
+
+namespace {
+// The functions of the form (session, name) -> string or FALSE.
+using SessionNameFn = ketu::MaybeText (*)(ketu::Process&, ketu::Host&, std::string_view, std::string_view);
+void session_name_call(INTERNAL_FUNCTION_PARAMETERS, SessionNameFn fn) {
+  char *sesion, *name;
+  size_t sesion_len, name_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &sesion, &sesion_len, &name, &name_len) == FAILURE) return;
+  if (run_call([&](PhpHost& host) { return_maybe(return_value, fn(P(), host, {sesion, sesion_len}, {name, name_len})); }))
+    zend_bailout();
+}
+using SessionFn = ketu::MaybeText (*)(ketu::Process&, ketu::Host&, std::string_view);
+void session_call(INTERNAL_FUNCTION_PARAMETERS, SessionFn fn) {
+  char* sesion;
+  size_t sesion_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
+  if (run_call([&](PhpHost& host) { return_maybe(return_value, fn(P(), host, {sesion, sesion_len})); }))
+    zend_bailout();
+}
+}  // namespace
+
+PHP_FUNCTION(daxdb_daxbase) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_daxbase); }
+PHP_FUNCTION(daxdb_entolocal) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_entolocal); }
+PHP_FUNCTION(daxdb_valor) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_valor); }
+PHP_FUNCTION(daxdb_usuario) { session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_usuario); }
+PHP_FUNCTION(daxdb_idioma) { session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_idioma); }
+
+PHP_FUNCTION(daxdb_load) {
+  char* path;
+  size_t path_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &path, &path_len) == FAILURE) return;
+  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_load(P(), {path, path_len})); })) zend_bailout();
+}
+
+PHP_FUNCTION(kdaxinfo) {
+  ZEND_PARSE_PARAMETERS_NONE();
+  if (run_call([&](PhpHost& host) { host.print(ketu::kdaxinfo(P())); })) zend_bailout();
+}
+
+zend_module_entry ketu_module_entry = {
+    STANDARD_MODULE_HEADER,
+    "ketu",
+    ext_functions,
+    PHP_MINIT(ketu),
+    nullptr,  // no module shutdown: the tables live as long as the process
+    nullptr,
+    nullptr,
+    PHP_MINFO(ketu),
+    nullptr,  // no version string
+    STANDARD_MODULE_PROPERTIES,
+};
+
+#ifdef COMPILE_DL_KETU
+#ifdef ZTS
+ZEND_TSRMLS_CACHE_DEFINE()
+#endif
+extern "C" {
+ZEND_GET_MODULE(ketu)
+}
+#endif

@@ -1,0 +1,77 @@
+#include "php/php_host.h"
+
+extern "C" {
+#include "SAPI.h"
+#include "ext/standard/info.h"
+}
+
+#include "platform/environment.h"
+
+namespace ketu::php {
+
+void PhpHost::print(std::string_view text) {
+  guarded([&] { PHPWRITE(text.data(), text.size()); });
+}
+
+void PhpHost::warn(std::string_view text) {
+  guarded([&] { zend_error(E_WARNING, "%.*s", static_cast<int>(text.size()), text.data()); });
+}
+
+// The global is replaced where it lives: through a reference it stays bound, and a
+// compiled variable of the main script is written in its slot.
+void PhpHost::assign_global(std::string_view name, zval* value) {
+  zend_array* symbols = &EG(symbol_table);
+  zval* slot = zend_hash_str_find(symbols, name.data(), name.size());
+  if (slot && Z_TYPE_P(slot) == IS_INDIRECT) slot = Z_INDIRECT_P(slot);
+  if (!slot) {
+    zend_hash_str_update(symbols, name.data(), name.size(), value);
+    return;
+  }
+  ZVAL_DEREF(slot);
+  zval old;
+  ZVAL_COPY_VALUE(&old, slot);
+  ZVAL_COPY_VALUE(slot, value);
+  zval_ptr_dtor(&old);
+}
+
+void PhpHost::set_global(std::string_view name, std::string_view value) {
+  guarded([&] {
+    zval v;
+    ZVAL_STRINGL_FAST(&v, value.data(), value.size());
+    assign_global(name, &v);
+  });
+}
+
+void PhpHost::set_global(std::string_view name, long long value) {
+  guarded([&] {
+    zval v;
+    ZVAL_LONG(&v, static_cast<zend_long>(value));
+    assign_global(name, &v);
+  });
+}
+
+std::string PhpHost::request_variable(const std::string& name) {
+  std::string out;
+  guarded([&] {
+    // The server's own variables first (FastCGI parameters are not environment).
+    if (char* value = sapi_getenv(const_cast<char*>(name.c_str()), name.size())) {
+      out = value;
+      efree(value);
+      return;
+    }
+    if (zend_is_auto_global_str(ZEND_STRL("_SERVER"))) {
+      zval* server = &PG(http_globals)[TRACK_VARS_SERVER];
+      if (Z_TYPE_P(server) == IS_ARRAY) {
+        zval* value = zend_hash_str_find(Z_ARRVAL_P(server), name.data(), name.size());
+        if (value && Z_TYPE_P(value) == IS_STRING) {
+          out.assign(Z_STRVAL_P(value), Z_STRLEN_P(value));
+          return;
+        }
+      }
+    }
+  });
+  if (out.empty() && !bailed_out_) out = env_get(name);
+  return out;
+}
+
+}  // namespace ketu::php

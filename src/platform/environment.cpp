@@ -1,0 +1,32 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+
+namespace ketu {
+namespace {
+std::shared_mutex& env_lock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+}  // namespace
+
+std::string env_get(const std::string& name) {
+  std::shared_lock guard(env_lock());
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+bool env_put(const std::string& name, const std::string& value) {
+  if (name.empty() || name.find('=') != std::string::npos) return false;
+  std::unique_lock guard(env_lock());
+  return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+void env_unset(const std::string& name) {
+  std::unique_lock guard(env_lock());
+  ::unsetenv(name.c_str());
+}
+
+}  // namespace ketu

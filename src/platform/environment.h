@@ -1,0 +1,20 @@
+// The process environment, shared by every request thread. It is written only at
+// start-up and by daxdb_putenv; all readers go through env_get so that a write
+// never races a read (getenv itself hands out pointers into memory setenv frees).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ketu {
+
+// Value of the variable, or "" when it is absent.
+std::string env_get(const std::string& name);
+
+// Sets name=value; returns false when the pair is refused (empty name or one with '=').
+bool env_put(const std::string& name, const std::string& value);
+
+// Removes the variable (used by tests and tools that start from a clean slate).
+void env_unset(const std::string& name);
+
+}  // namespace ketu

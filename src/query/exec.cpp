@@ -1,0 +1,177 @@
+// daxdb_exec: claim or check the cursor, classify and rewrite the statement, run it
+// on the one product branch that the routing flags choose, and report the outcome in
+// $daxsql, $daxtxt and $daxrc.
+#include <sqlext.h>
+
+#include <cstring>
+
+#include "db/cursors.h"
+#include "db/odbc.h"
+#include "module/host.h"
+#include "module/process.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "query/rewrite.h"
+#include "query/statements.h"
+#include "session/variables.h"
+
+namespace ketu {
+namespace {
+
+void set_results(Host& host, std::string_view sql, std::string_view txt, long long rc) {
+  host.set_global("daxsql", sql);
+  host.set_global("daxtxt", txt);
+  host.set_global("daxrc", rc);
+}
+
+void set_cursor_error(WorkArea* a, int error, const std::string& text) {
+  a->error = error;
+  std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
+}
+
+RewriteConfig rewrite_config(const Process& p) {
+  RewriteConfig c;
+  c.tipobd = p.settings.tipobd;
+  c.tipobd1 = p.settings.tipobd1;
+  c.origen = p.settings.origen;
+  c.merko = p.settings.merko;
+  c.sqlini = p.sqlini.absent() ? nullptr : &p.sqlini;
+  c.db400ini = p.db400ini.absent() ? nullptr : &p.db400ini;
+  return c;
+}
+
+// The ODBC branch: true when the statement ran (the cursor then describes its result).
+bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int hacer_sql) {
+  CursorEntry& e = p.cursor[icursor];
+  WorkArea* a = e.area;
+  e.hacer_odbc = hacer_sql ? 5 : 0;
+  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
+  a->ncol = 0;
+  if (!a->hstmt) {
+    // A cursor whose connection could not be made (see the per-cursor mode settings).
+    set_cursor_error(a, -1, "Error: SQLExecDirect\nCursor sin conexion ODBC\n");
+    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    return false;
+  }
+  // Discard what an earlier statement left: results, and the bindings of its columns.
+  SQLCancel(a->hstmt);
+  SQLFreeStmt(a->hstmt, SQL_CLOSE);
+  SQLFreeStmt(a->hstmt, SQL_UNBIND);
+  SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql), static_cast<SQLINTEGER>(sente.size()));
+  slot_log1(p, igene,
+            strprintf("daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n", rc, 0, 1, 100));
+  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
+    Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
+    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    return false;
+  }
+  SQLSMALLINT ncol = 0;
+  SQLNumResultCols(a->hstmt, &ncol);
+  a->ncol = ncol;
+  slot_log1(p, igene, strprintf("daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol));
+  if (!describe_odbc_cursor(p, igene, icursor)) {
+    p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror, busca_post(p, igene, "REQUEST_URI"));
+    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion, std::string_view cursor_arg,
+                                      std::string_view statement) {
+  if (sesion.size() > 10) {
+    host.warn("Sesion pasa de la maxima longitud");
+    return std::nullopt;
+  }
+  auto decoded = decode_session(p, host, sesion, "daxdb_exec");
+  if (!decoded) return std::nullopt;
+  const int igene = *decoded;
+  const Settings& s = p.settings;
+  long long requested = leading_number(cursor_arg);
+  std::string sente(statement);
+  slot_log1(p, igene, strprintf("daxdb_exec. abierto=%d tipobd=%d igene=%d icursor=%lld sente=(%s)\n",
+                                p.general[igene].abierto, s.tipobd, igene, requested, sente.c_str()));
+  int icursor = 0;
+  if (requested == 0) {
+    icursor = nuevo_cursor(p, host, igene);
+  } else if (!cursor_in_table(p, requested)) {
+    host.print(strprintf("Cursor incorrecto de entrada (%lld)\n", requested));
+  } else if (claim_cursor_in_place(p, host, igene, static_cast<int>(requested))) {
+    icursor = static_cast<int>(requested);
+  } else {
+    host.print(strprintf("Cursor1 (%lld) no corresponde al proceso (%d)\n", requested, igene));
+  }
+  slot_log1(p, igene, strprintf("daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str()));
+  if (icursor == 0) return "0";
+  const std::string cursor_text = std::to_string(icursor);
+  WorkArea* a = p.cursor[icursor].area;
+
+  slot_log2(p, igene, strprintf("%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor, sente.c_str()));
+  sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size() : sente.find_first_not_of(' '));
+  std::string primera;
+  const int tipo_sente = classify_statement(sente, &primera);
+
+  if (s.tipobd == ORACLE) slot_log1(p, igene, strprintf("(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str()));
+  if (s.tipobd == DB400) {
+    const std::string upper = to_upper(sente);
+    if (upper.find("BEGIN TRANS") != std::string::npos || upper.find("COMMIT TRANSACTION") != std::string::npos ||
+        upper.find("SET DATEFORMAT") != std::string::npos) {
+      set_results(host, "", "", 0);
+      return cursor_text;
+    }
+  }
+
+  // A statement that does not fit the work buffers is refused whole, never cut.
+  RewriteResult rewritten;
+  if (sente.size() > static_cast<size_t>(MAX_STATEMENT)) {
+    rewritten.ok = false;
+    rewritten.error = strprintf("Sentencia demasiado larga (%d caracteres, maximo %d)",
+                                static_cast<int>(sente.size()), MAX_STATEMENT);
+  } else {
+    rewritten = rewrite_statement(rewrite_config(p), sente, tipo_sente, primera,
+                                  [&](std::string_view line) { slot_log1(p, igene, line); });
+  }
+  if (!rewritten.ok) {
+    set_cursor_error(a, static_cast<int>(REFUSED_RC), rewritten.error);
+    a->ncol = 0;
+    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    set_results(host, "", a->serror, a->error);
+    return cursor_text;
+  }
+  const RewriteFlags f = rewritten.flags;
+  a->error = 0;
+  a->serror[0] = '\0';
+
+  // Dispatch: each branch by its own test, in this order. A prefixed statement that
+  // the DB2 rules marked for the AS/400 runs on ODBC unless the AS/400 link is the
+  // second product.
+  bool ran = false;
+  const bool odbc_branch = (s.tipobd == ODBC && f.con_prefijo == 0 && (f.hacer_as == 0 || s.tipobd1 != DB400)) ||
+                           (s.tipobd1 == ODBC && f.hacer_sql == 1);
+  if (odbc_branch) {
+    if (!run_odbc(p, igene, icursor, sente, f.hacer_sql)) {
+      set_results(host, sente, a->serror, a->error);
+      slot_log1(p, igene, "daxdb_exec. if. sale\n");
+      return cursor_text;
+    }
+    ran = true;
+  }
+  // The SQL Server, Oracle and AS/400 branches are added with their layers.
+  if (!ran) {
+    std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
+    a->ncol = 0;
+    set_cursor_error(a, static_cast<int>(REFUSED_RC),
+                     strprintf("Ninguna conexion puede ejecutar la sentencia (tipobd=%d tipobd1=%d hacer_as=%d "
+                               "hacer_sql=%d)",
+                               s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql));
+    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    set_results(host, sente, a->serror, a->error);
+    return cursor_text;
+  }
+  set_results(host, sente, "", 0);
+  return cursor_text;
+}
+
+}  // namespace ketu

@@ -1,0 +1,179 @@
+// daxdb_fetch: the next row of a cursor's statement, by the connection that ran it.
+// Values stay in the cursor's column entries; the binding copies them into the
+// caller's array, so nothing is built per row here.
+#include <sqlext.h>
+
+#include <cstring>
+
+#include "db/cursors.h"
+#include "db/odbc.h"
+#include "module/host.h"
+#include "module/process.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "query/statements.h"
+
+namespace ketu {
+namespace {
+
+// The value text of a bound column after a successful fetch, left in valor.
+void finish_value(ColumnEntry& col) {
+  if (col.dbtype == SQL_LONGVARBINARY) {
+    std::memcpy(col.valor, "[grafico]", 10);
+    col.value_length = 9;
+    return;
+  }
+  if (col.dsize == SQL_NULL_DATA) {
+    col.valor[0] = '\0';
+    col.value_length = 0;
+    return;
+  }
+  size_t length = col.dsize >= 0 && col.dsize < MAX_ITEM_BUFFER_SIZE - 1
+                      ? static_cast<size_t>(col.dsize)
+                      : strnlen(col.valor, MAX_ITEM_BUFFER_SIZE - 1);
+  length = trim_right_blanks(std::string_view(col.valor, length)).size();
+  if (col.dbtype == SQL_DECIMAL && length > 0 && col.valor[0] == '.') {
+    if (length >= MAX_ITEM_BUFFER_SIZE - 1) length = MAX_ITEM_BUFFER_SIZE - 2;
+    std::memmove(col.valor + 1, col.valor, length);
+    col.valor[0] = '0';
+    ++length;
+  }
+  col.valor[length] = '\0';
+  col.value_length = static_cast<int32_t>(length);
+}
+
+// End of the result: "10" with every column of it present and empty.
+FetchResult no_row(const WorkArea* a, FetchResult r) {
+  r.code = "10";
+  r.row = RowView{a, a->ncol > 0 ? a->ncol : 0, true};
+  return r;
+}
+
+FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
+  WorkArea* a = p.cursor[icursor].area;
+  if (a->error != 0) {
+    if (a->hstmt) SQLCancel(a->hstmt);
+    return no_row(a, r);
+  }
+  SQLRETURN rc = a->hstmt ? SQLFetch(a->hstmt) : SQL_INVALID_HANDLE;
+  if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    for (int i = 0; i < a->ncol; ++i) finish_value(a->sql_def[i]);
+    if (p.io_test() == 1) {
+      std::string joined;
+      for (int i = 0; i < a->ncol; ++i) (joined += a->sql_def[i].valor) += "|";
+      slot_log1(p, igene, strprintf("daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str()));
+    }
+    r.row = RowView{a, a->ncol, false};
+    return r;
+  }
+  if (rc != SQL_NO_DATA) Obtener_odbc_error(p, igene, icursor, "SQLFecth");
+  if (a->hstmt) {
+    SQLCancel(a->hstmt);
+    SQLFreeStmt(a->hstmt, SQL_CLOSE);
+  }
+  slot_log1(p, igene, "daxdb_fetch.  retorna 10\n");
+  return no_row(a, r);
+}
+
+}  // namespace
+
+FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, bool row_is_array) {
+  FetchResult r;
+  const long long icursor = leading_number(cursor_arg);
+  if (icursor == 0) {
+    host.print("daxdb_fetch. Cursor incorrecto a 0.\n<br>");
+    r.code = "11";
+    return r;
+  }
+  // A number outside the table is held by no session.
+  const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
+  const CursorEntry* e = igene ? &p.cursor[icursor] : nullptr;
+  slot_log1(p, igene, strprintf("daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor, igene,
+                                p.settings.tipobd, e ? e->hacer_odbc : 0));
+  if (igene == 0 || !e->area) {
+    host.print(strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
+    r.code = "12";
+    return r;
+  }
+  r.touch_array = true;
+  if (!row_is_array) {
+    slot_log1(p, igene, "daxdb_fecth. Detecta que no es un array y lo inicializa\n");
+    r.make_array = true;
+  }
+  const Settings& s = p.settings;
+  const int ic = static_cast<int>(icursor);
+  if ((s.tipobd == ODBC && e->hacer_odbc == 0) || e->hacer_odbc == 5) {
+    r = fetch_odbc(p, igene, ic, r);
+    if (r.code == "10") return r;
+  } else {
+    // No layer of this process can have run the cursor's statement.
+    r.code = "10";
+    return r;
+  }
+  if (p.io_test() == 2) {
+    std::string line = strprintf("%s. fetch (%.2d) ", time_hhmmss(local_now()).c_str(), ic);
+    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += " | ";
+    slot_log2(p, igene, line + "\n");
+  }
+  slot_log1(p, igene, "daxdb_fetch.   retorna[]\n");
+  r.code = "";
+  return r;
+}
+
+DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, bool dic_is_array) {
+  DiccioResult r;
+  const long long icursor = leading_number(cursor_arg);
+  if (icursor == 0) {
+    host.print("daxdb_fetch. Cursor incorrecto a 0.\n<br>");
+    r.code = "11";
+    return r;
+  }
+  const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
+  if (igene == 0 || !p.cursor[icursor].area) {
+    host.print(strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
+    r.code = "12";
+    return r;
+  }
+  r.touch_array = true;
+  if (!dic_is_array) {
+    slot_log1(p, igene, "daxdb_fecth. Detecta que no es un array y lo inicializa\n");
+    r.make_array = true;
+  }
+  const WorkArea* a = p.cursor[icursor].area;
+  auto add = [&](int i, std::string entry) {
+    r.entries.emplace_back(std::to_string(i), std::string(trim_right_blanks(entry)));
+  };
+  switch (p.settings.tipobd) {
+    case SQLSERVER:
+      for (int i = 0; i < a->ncolumnas && i < MDEF; ++i) {
+        const ColumnEntry& c = a->sql_def[i];
+        const bool number = c.dbtype == 38 || c.dbtype == 106 || c.dbtype == 108;
+        add(i, strprintf("%s~%s~%d", c.nombre, number ? "N" : "A", c.precision));
+      }
+      break;
+    case DB400:
+      slot_log1(p, igene, "daxdb_diccio. dentro if tipobd=4\n");
+      for (int i = 0; i <= a->ncolumnas && i < MDEF; ++i) {
+        const ColumnEntry& c = a->sql_def[i];
+        add(i, strprintf("%s~%d~%d~%d", c.nombre, c.dbtype, c.precision, c.scale));
+      }
+      break;
+    case ODBC:
+      slot_log1(p, igene, strprintf("daxdb_diccio. dentro if tipobd=5. dcampo=%d\n", a->ncol));
+      for (int i = 0; i < a->ncol; ++i) {
+        const ColumnEntry& c = a->sql_def[i];
+        const bool number = c.dbtype == SQL_INTEGER || c.dbtype == SQL_SMALLINT || c.dbtype == SQL_REAL ||
+                            c.dbtype == SQL_DOUBLE || c.dbtype == SQL_TINYINT;
+        add(i, strprintf("%s~%s~%d", c.nombre, number ? "N" : "A", c.precision));
+        slot_log1(p, igene, strprintf("daxdb_diccio. pone [%d]=[%s]\n", i, r.entries.back().second.c_str()));
+      }
+      break;
+    default:
+      break;
+  }
+  slot_log1(p, igene, strprintf("daxdb_diccio. icursor=(%lld) [%s]\n", icursor, ""));
+  r.code = "";
+  return r;
+}
+
+}  // namespace ketu

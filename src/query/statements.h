@@ -1,0 +1,50 @@
+// The query interface: daxdb_exec runs a page's statement on a cursor, daxdb_fetch
+// reads the next row of it, daxdb_diccio describes its columns.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ketu {
+
+class Host;
+struct Process;
+struct WorkArea;
+
+constexpr long long REFUSED_RC = -1;  // $daxrc of a statement refused without a native code
+
+// daxdb_exec: the cursor number as text, or nullopt for FALSE (an over-long session).
+std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion, std::string_view cursor,
+                                      std::string_view statement);
+
+// What daxdb_fetch and daxdb_diccio hand to the binding, which alone writes the
+// caller's array: when make_array, the variable becomes an empty array first (its
+// internal pointer reset either way unless untouched).
+struct RowView {
+  const WorkArea* area = nullptr;  // columns 0..ncol-1 of this area, keys sql_def[i].nombre
+  int ncol = 0;
+  bool empty_values = false;        // end of data: every column's value is ""
+};
+
+struct FetchResult {
+  std::string code;       // "", "10", "11", "12"
+  bool touch_array = false;  // false: the array is left as it was
+  bool make_array = false;
+  RowView row;
+};
+
+FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor, bool row_is_array);
+
+struct DiccioResult {
+  std::string code;
+  bool touch_array = false;
+  bool make_array = false;
+  std::vector<std::pair<std::string, std::string>> entries;  // key "%d", entry text
+};
+
+DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor, bool dic_is_array);
+
+}  // namespace ketu
