@@ -85,8 +85,8 @@ ReplaceOutcome replace_bounded(std::string_view patron_in, std::string_view reem
 
 class Rewriter {
  public:
-  Rewriter(const RewriteConfig& config, std::string& sente, int tipo_sente, std::string_view primera,
-           const std::function<void(std::string_view)>& trace)
+  Rewriter(const RewriteConfig& config, std::string& sente, int tipo_sente,
+           std::string_view primera, const std::function<void(std::string_view)>& trace)
       : c_(config), s_(sente), tipo_sente_(tipo_sente), primera_(primera), trace_(trace) {}
 
   RewriteResult run();
@@ -138,9 +138,9 @@ bool Rewriter::refuse(std::string why) {
 
 bool Rewriter::fits_pattern(const std::string& text) {
   if (text.size() <= MAX_PATTERN) return true;
-  return refuse(strprintf(
-      "Nombre demasiado largo para reescribir la sentencia (%zu caracteres, maximo %zu)",
-      text.size(), MAX_PATTERN));
+  return refuse(
+      strprintf("Nombre demasiado largo para reescribir la sentencia (%zu caracteres, maximo %zu)",
+                text.size(), MAX_PATTERN));
 }
 
 bool Rewriter::replace(std::string_view patron, std::string_view reemplazo, int limite, int todas,
@@ -165,7 +165,8 @@ bool Rewriter::prefix_mapping() {
     }
     if (at == npos) return true;
     if (auto why = refuse_prefix_value(v))
-      return refuse(strprintf("Valor de MERKO_ rechazado: (%s) contiene su propio patron", v.c_str()));
+      return refuse(
+          strprintf("Valor de MERKO_ rechazado: (%s) contiene su propio patron", v.c_str()));
     if (s_.size() - 6 + v.size() > MAX_STATEMENT)
       return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
                               MAX_STATEMENT));
@@ -325,8 +326,8 @@ bool Rewriter::as400_prefixed() {
     size_t end = at + 6;
     while (end < s_.size() && s_[end] != ' ' && s_[end] != '.' && s_[end] != ')') ++end;
     const std::string t = s_.substr(at + 6, end - at - 6);
-    int limite = from_clause_position("exec.55 i=%d resto=(%s)\n", "exec.56 i=%d resto=(%s)\n",
-                                      nullptr);
+    int limite =
+        from_clause_position("exec.55 i=%d resto=(%s)\n", "exec.56 i=%d resto=(%s)\n", nullptr);
     if (limite < 0) {
       size_t where = find_either(s_, " WHERE ", " where ");
       limite = where != npos ? static_cast<int>(where) : 0;
@@ -340,8 +341,8 @@ bool Rewriter::as400_prefixed() {
       const std::string rrn_as_identi = strprintf(" RRN(%s) as IDENTI", n);
       const std::string qualified = strprintf("MERKO_%s.IDENTI", n);
       const std::string rrn_bare = strprintf("RRN(%s)", n);
-      for (const std::string* p : {&rrn_alias, &rrn, &qualified_blank, &rrn_as_identi, &qualified,
-                                   &rrn_bare})
+      for (const std::string* p :
+           {&rrn_alias, &rrn, &qualified_blank, &rrn_as_identi, &qualified, &rrn_bare})
         if (!fits_pattern(*p)) return false;
       if (!replace(" IDENTI", rrn_alias, limite, 0, 4)) return false;
       if (!replace(" IDENTI", rrn, 0, 0, 3)) return false;
@@ -355,7 +356,7 @@ bool Rewriter::as400_prefixed() {
   emit_statement("\nexec.07 (%s)\n");
   if (tipo_sente_ == 0 && !top_rule(true)) return false;
   static constexpr std::string_view kDialect[][2] = {
-      {"+'", "||'"}, {"+ '", "||'"},  {"'+", "'||"},       {"' +", "'||"},
+      {"+'", "||'"},  {"+ '", "||'"},   {"'+", "'||"},     {"' +", "'||"},
       {"MERKO_", ""}, {"(NOLOCK)", ""}, {"(UPDLOCK)", ""}, {"!=", "<>"}};
   for (const auto& [patron, reemplazo] : kDialect)
     if (!replace(patron, reemplazo, 0, 1)) return false;
@@ -372,7 +373,8 @@ bool Rewriter::db2_unprefixed() {
   if (!((c_.tipobd == 4 && result_.flags.hacer_sql == 0) ||
         (c_.tipobd == 1 && result_.flags.hacer_as == 1)))
     return true;
-  static constexpr std::string_view kHints[][2] = {{"(NOLOCK)", ""}, {"(UPDLOCK)", ""}, {"!=", "<>"}};
+  static constexpr std::string_view kHints[][2] = {
+      {"(NOLOCK)", ""}, {"(UPDLOCK)", ""}, {"!=", "<>"}};
   for (const auto& [patron, reemplazo] : kHints)
     if (!replace(patron, reemplazo, 0, 1)) return false;
   if (!contains(s_, "RRN(")) {
@@ -428,7 +430,8 @@ bool Rewriter::db2_unprefixed() {
 
 RewriteResult Rewriter::run() {
   if (s_.size() > MAX_STATEMENT) {
-    refuse(strprintf("Sentencia demasiado larga (%zu caracteres, maximo %d)", s_.size(), MAX_STATEMENT));
+    refuse(strprintf("Sentencia demasiado larga (%zu caracteres, maximo %d)", s_.size(),
+                     MAX_STATEMENT));
     return result_;
   }
   const std::string given = s_;

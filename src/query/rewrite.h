@@ -18,9 +18,9 @@ struct RewriteConfig {
   int tipobd = 1;
   int tipobd1 = 0;
   int origen = 1;
-  std::string merko;                   // value of MERKO_, "" when unset
-  const TableList* sqlini = nullptr;   // sqlserver.ini (nullptr = absent)
-  const TableList* db400ini = nullptr; // db400.ini (nullptr = absent)
+  std::string merko;                    // value of MERKO_, "" when unset
+  const TableList* sqlini = nullptr;    // sqlserver.ini (nullptr = absent)
+  const TableList* db400ini = nullptr;  // db400.ini (nullptr = absent)
 };
 
 struct RewriteFlags {
@@ -56,7 +56,8 @@ RewriteResult rewrite_statement(const RewriteConfig& config, std::string& sente,
 // Always ends: an empty patron replaces nothing, a reemplazo that holds patron (or its
 // lower-case form) is made once, and todas 1 repeats at most 66,000 times or once per
 // character of a longer texto.
-int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& texto, int limite, int todas);
+int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& texto, int limite,
+              int todas);
 
 // The reason to refuse a MERKO_ value at start-up (one that the prefix mapping would
 // find again and never stop on), or nullopt for a usable value.

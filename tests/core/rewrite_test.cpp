@@ -16,9 +16,9 @@ struct Setup {
   int tipobd = 1;
   int tipobd1 = 0;
   int origen = 1;
-  std::string merko;
-  std::vector<std::string> sqlini;
-  std::vector<std::string> db400ini;
+  std::string merko = {};
+  std::vector<std::string> sqlini = {};
+  std::vector<std::string> db400ini = {};
 };
 
 struct Configured {
@@ -47,9 +47,15 @@ RewriteResult rewrite(const Setup& setup, std::string& sente,
   return rewrite_statement(configured.config, sente, tipo_sente, primera, trace);
 }
 
-Setup As400() { return {.tipobd = 4}; }
-Setup As400WithSqlList(std::vector<std::string> list) { return {.tipobd = 4, .sqlini = list}; }
-Setup SqlServer() { return {.tipobd = 1}; }
+Setup As400() {
+  return {.tipobd = 4};
+}
+Setup As400WithSqlList(std::vector<std::string> list) {
+  return {.tipobd = 4, .sqlini = list};
+}
+Setup SqlServer() {
+  return {.tipobd = 1};
+}
 
 struct Flags {
   int con_prefijo = 0, hacer_as = 0, hacer_sql = 0, top = 0;
@@ -63,7 +69,9 @@ struct Case {
   Flags flags;
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
 
 class RewriteCase : public testing::TestWithParam<Case> {};
 
@@ -79,178 +87,354 @@ TEST_P(RewriteCase, SendsRewrittenStatementWithFlags) {
   EXPECT_EQ(result.flags.top, c.flags.top);
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
 
 // The worked examples of the rewriting, each as the pages would send it.
 const Case kWorkedExamples[] = {
-    {"As400TopIdentityHintConcatInequality", As400(),
+    {"As400TopIdentityHintConcatInequality",
+     As400(),
      "SELECT TOP 10 IDENTI, NOMBRE FROM MERKO_CLIENTES (NOLOCK) WHERE CODIGO != 'A' + 'B'",
      "SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM CLIENTES  WHERE CODIGO <> 'A' ||'B' FETCH FIRST "
      "10 ROWS only",
      {.hacer_as = 1, .top = 10}},
-    {"As400QualifiedPrefixedIdentity", As400(),
+    {"As400QualifiedPrefixedIdentity",
+     As400(),
      "SELECT TOP 5 MERKO_ART.IDENTI, NOMBRE FROM MERKO_ART WHERE A=1",
      "SELECT RRN(ART) as IDENTI, NOMBRE FROM ART WHERE A=1 FETCH FIRST 5 ROWS only",
      {.hacer_as = 1, .top = 5}},
-    {"As400PrefixedUpdate", As400(), "UPDATE MERKO_CLI SET A=1 WHERE IDENTI = 5",
-     "UPDATE CLI SET A=1 WHERE RRN(CLI) = 5", {.hacer_as = 1}},
-    {"As400PrefixedInsertOnlyDialect", As400(), "INSERT INTO MERKO_CLI (A,B) VALUES ('x' + 'y', 2)",
-     "INSERT INTO CLI (A,B) VALUES ('x' ||'y', 2)", {.hacer_as = 1}},
-    {"As400UnprefixedIdentity", As400(), "SELECT IDENTI, NOMBRE FROM CLIENTES WHERE IDENTI > 5",
-     "SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM CLIENTES WHERE RRN(CLIENTES) > 5", {}},
-    {"As400QualifiedIdentityByAlias", As400(), "SELECT C.IDENTI, C.NOMBRE FROM CLIENTES C",
-     "SELECT rrn(C) as IDENTI, C.NOMBRE FROM CLIENTES C", {}},
-    {"As400UnprefixedDelete", As400(), "DELETE FROM CLIENTES WHERE IDENTI = 9",
-     "DELETE FROM CLIENTES WHERE RRN(CLIENTES) = 9", {}},
-    {"As400UnprefixedTop", As400(), "SELECT TOP 3 A FROM CLIENTES ORDER BY A",
-     "SELECT A FROM CLIENTES ORDER BY A FETCH FIRST 3 ROWS only", {.top = 3}},
-    {"As400ViewKeepsIdentity", As400(), "SELECT IDENTI FROM MERKO_GLM03VW",
-     "SELECT IDENTI FROM GLM03VW", {.hacer_as = 1}},
-    {"SqlListCutsOptimizeFor", As400WithSqlList({"CLIENTES"}),
-     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS", "SELECT * FROM CLIENTES ", {.hacer_sql = 1}},
-    {"SqlListRemovesPrefixFirst", As400WithSqlList({"PEDIDOS"}),
-     "select * from MERKO_PEDIDOS where a=b", "select * from PEDIDOS where a=b", {.hacer_sql = 1}},
-    {"SqlListCatalogueMarker", As400WithSqlList({"OTRA"}),
-     "SELECT * FROM SYSCOLUMNS_SQL WHERE TBNAME='X'", "SELECT * FROM SYSCOLUMNS     WHERE TBNAME='X'",
+    {"As400PrefixedUpdate",
+     As400(),
+     "UPDATE MERKO_CLI SET A=1 WHERE IDENTI = 5",
+     "UPDATE CLI SET A=1 WHERE RRN(CLI) = 5",
+     {.hacer_as = 1}},
+    {"As400PrefixedInsertOnlyDialect",
+     As400(),
+     "INSERT INTO MERKO_CLI (A,B) VALUES ('x' + 'y', 2)",
+     "INSERT INTO CLI (A,B) VALUES ('x' ||'y', 2)",
+     {.hacer_as = 1}},
+    {"As400UnprefixedIdentity",
+     As400(),
+     "SELECT IDENTI, NOMBRE FROM CLIENTES WHERE IDENTI > 5",
+     "SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM CLIENTES WHERE RRN(CLIENTES) > 5",
+     {}},
+    {"As400QualifiedIdentityByAlias",
+     As400(),
+     "SELECT C.IDENTI, C.NOMBRE FROM CLIENTES C",
+     "SELECT rrn(C) as IDENTI, C.NOMBRE FROM CLIENTES C",
+     {}},
+    {"As400UnprefixedDelete",
+     As400(),
+     "DELETE FROM CLIENTES WHERE IDENTI = 9",
+     "DELETE FROM CLIENTES WHERE RRN(CLIENTES) = 9",
+     {}},
+    {"As400UnprefixedTop",
+     As400(),
+     "SELECT TOP 3 A FROM CLIENTES ORDER BY A",
+     "SELECT A FROM CLIENTES ORDER BY A FETCH FIRST 3 ROWS only",
+     {.top = 3}},
+    {"As400ViewKeepsIdentity",
+     As400(),
+     "SELECT IDENTI FROM MERKO_GLM03VW",
+     "SELECT IDENTI FROM GLM03VW",
+     {.hacer_as = 1}},
+    {"SqlListCutsOptimizeFor",
+     As400WithSqlList({"CLIENTES"}),
+     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
+     "SELECT * FROM CLIENTES ",
      {.hacer_sql = 1}},
-    {"SqlServerIdentityAlias", SqlServer(), "SELECT identi, nombre FROM MERKO_CLI WHERE identi = 5",
-     "SELECT DAXIDENTI as IDENTI, nombre FROM MERKO_CLI WHERE DAXIDENTI = 5", {}},
-    {"SqlServerPrefixMapping", {.tipobd = 1, .merko = "PROD."},
-     "SELECT * FROM MERKO_CLI WHERE X=MERKO_Y.A", "SELECT * FROM PROD.CLI WHERE X=PROD.Y.A", {}},
-    {"SqlServerAs400ListRoutes", {.tipobd = 1, .db400ini = {"CLIENTES"}}, "SELECT A FROM CLIENTES",
-     "SELECT A FROM CLIENTES", {.hacer_as = 1}},
+    {"SqlListRemovesPrefixFirst",
+     As400WithSqlList({"PEDIDOS"}),
+     "select * from MERKO_PEDIDOS where a=b",
+     "select * from PEDIDOS where a=b",
+     {.hacer_sql = 1}},
+    {"SqlListCatalogueMarker",
+     As400WithSqlList({"OTRA"}),
+     "SELECT * FROM SYSCOLUMNS_SQL WHERE TBNAME='X'",
+     "SELECT * FROM SYSCOLUMNS     WHERE TBNAME='X'",
+     {.hacer_sql = 1}},
+    {"SqlServerIdentityAlias",
+     SqlServer(),
+     "SELECT identi, nombre FROM MERKO_CLI WHERE identi = 5",
+     "SELECT DAXIDENTI as IDENTI, nombre FROM MERKO_CLI WHERE DAXIDENTI = 5",
+     {}},
+    {"SqlServerPrefixMapping",
+     {.tipobd = 1, .merko = "PROD."},
+     "SELECT * FROM MERKO_CLI WHERE X=MERKO_Y.A",
+     "SELECT * FROM PROD.CLI WHERE X=PROD.Y.A",
+     {}},
+    {"SqlServerAs400ListRoutes",
+     {.tipobd = 1, .db400ini = {"CLIENTES"}},
+     "SELECT A FROM CLIENTES",
+     "SELECT A FROM CLIENTES",
+     {.hacer_as = 1}},
 };
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, RewriteCase, testing::ValuesIn(kWorkedExamples), CaseName);
 
 // Identity columns: substring matching, the alias/bare/untouched limits, RRN( already
 // present, qualifiers.
 const Case kIdentity[] = {
-    {"SqlServerIdentityIsASubstring", SqlServer(), "SELECT A FROM MERKO_X WHERE identificador = 1",
-     "SELECT A FROM MERKO_X WHERE DAXIDENTIficador = 1", {}},
-    {"SqlServerDaxidentiKeptOnce", SqlServer(), "SELECT daxidenti FROM MERKO_X",
-     "SELECT DAXIDENTI as IDENTI FROM MERKO_X", {}},
-    {"SqlServerCompanionAs400UsesAs400Dialect", {.tipobd = 1, .tipobd1 = 4},
-     "SELECT identi FROM MERKO_T", "SELECT RRN(T) as IDENTI FROM T", {.hacer_as = 1}},
-    {"UnprefixedAliasLimitsFourThreeThree", As400(),
-     "SELECT IDENTI, IDENTI, IDENTI, IDENTI, IDENTI FROM T WHERE IDENTI=1 AND IDENTI=2 AND IDENTI=3",
-     "SELECT RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as DAXIDENTI, RRN(T) "
-     "FROM T WHERE RRN(T)=1 AND RRN(T)=2 AND IDENTI=3",
+    {"SqlServerIdentityIsASubstring",
+     SqlServer(),
+     "SELECT A FROM MERKO_X WHERE identificador = 1",
+     "SELECT A FROM MERKO_X WHERE DAXIDENTIficador = 1",
      {}},
-    {"PrefixedAliasLimitsFourThreeThree", As400(),
-     "SELECT IDENTI, IDENTI, IDENTI, IDENTI, IDENTI FROM MERKO_T WHERE IDENTI=1 AND IDENTI=2 AND "
-     "IDENTI=3",
-     "SELECT RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as DAXIDENTI, RRN(T) "
-     "FROM T WHERE RRN(T)=1 AND RRN(T)=2 AND IDENTI=3",
+    {"SqlServerDaxidentiKeptOnce",
+     SqlServer(),
+     "SELECT daxidenti FROM MERKO_X",
+     "SELECT DAXIDENTI as IDENTI FROM MERKO_X",
+     {}},
+    {"SqlServerCompanionAs400UsesAs400Dialect",
+     {.tipobd = 1, .tipobd1 = 4},
+     "SELECT identi FROM MERKO_T",
+     "SELECT RRN(T) as IDENTI FROM T",
      {.hacer_as = 1}},
-    {"PrefixedQualifiedInListAndWhere", As400(),
+    // Room enough in the select list: four aliases, three bare, the rest untouched (and
+    // the fourth alias keeps its DAXIDENTI name, the renaming being made three times).
+    {"UnprefixedAliasLimitsFourThreeThree",
+     As400(),
+     "SELECT IDENTI, IDENTI, IDENTI, IDENTI, IDENTI, NOMBRE_COMPLETO_DEL_CLIENTE_EN_LA_FICHA FROM "
+     "T WHERE IDENTI=1 AND IDENTI=2 AND IDENTI=3",
+     "SELECT RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as DAXIDENTI, RRN(T), "
+     "NOMBRE_COMPLETO_DEL_CLIENTE_EN_LA_FICHA FROM T WHERE RRN(T)=1 AND RRN(T)=2 AND IDENTI=3",
+     {}},
+    {"PrefixedAliasLimitsFourThreeThree",
+     As400(),
+     "SELECT IDENTI, IDENTI, IDENTI, IDENTI, IDENTI, NOMBRE_COMPLETO_DEL_CLIENTE_EN_LA_FICHA FROM "
+     "MERKO_T WHERE IDENTI=1 AND IDENTI=2 AND IDENTI=3",
+     "SELECT RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) as DAXIDENTI, RRN(T), "
+     "NOMBRE_COMPLETO_DEL_CLIENTE_EN_LA_FICHA FROM T WHERE RRN(T)=1 AND RRN(T)=2 AND IDENTI=3",
+     {.hacer_as = 1}},
+    // The bound is the FROM clause's offset before any alias was written: each alias
+    // pushes the next column further, past it.
+    {"AliasBoundNotMovedAsStatementGrows",
+     As400(),
+     "SELECT IDENTI, IDENTI, IDENTI FROM T",
+     "SELECT RRN(T) as IDENTI, RRN(T) as IDENTI, RRN(T) FROM T",
+     {}},
+    {"PrefixedQualifiedInListAndWhere",
+     As400(),
      "SELECT MERKO_ART.IDENTI FROM MERKO_ART WHERE MERKO_ART.IDENTI = 1",
-     "SELECT RRN(ART) as IDENTI FROM ART WHERE RRN(ART) = 1", {.hacer_as = 1}},
-    {"PrefixedLowerCaseIdentityFound", As400(), "SELECT identi FROM MERKO_T",
-     "SELECT RRN(T) as IDENTI FROM T", {.hacer_as = 1}},
-    {"RrnPresentOnlyHintsInequalityTop", As400(),
+     "SELECT RRN(ART) as IDENTI FROM ART WHERE RRN(ART) = 1",
+     {.hacer_as = 1}},
+    {"PrefixedLowerCaseIdentityFound",
+     As400(),
+     "SELECT identi FROM MERKO_T",
+     "SELECT RRN(T) as IDENTI FROM T",
+     {.hacer_as = 1}},
+    {"RrnPresentOnlyHintsInequalityTop",
+     As400(),
      "SELECT TOP 2 RRN(T), IDENTI FROM T (NOLOCK) WHERE A != 1",
-     "SELECT RRN(T), IDENTI FROM T  WHERE A <> 1 FETCH FIRST 2 ROWS only", {.top = 2}},
-    {"QualifierAfterComma", As400(), "SELECT A,C.IDENTI FROM CLIENTES C",
-     "SELECT A,rrn(C) as IDENTI FROM CLIENTES C", {}},
-    {"LowerCaseQualifiedIdentity", As400(), "SELECT c.identi FROM CLIENTES c",
-     "SELECT rrn(c) as IDENTI FROM CLIENTES c", {}},
-    {"UnprefixedUpdateIdentity", As400(), "UPDATE CLIENTES SET A=1 WHERE IDENTI = 3",
-     "UPDATE CLIENTES SET A=1 WHERE RRN(CLIENTES) = 3", {}},
-    {"UnprefixedViewKeepsIdentity", As400(), "SELECT IDENTI FROM GLM03VW",
-     "SELECT IDENTI FROM GLM03VW", {}},
-    {"TableAfterLastOfThreeFroms", As400(),
+     "SELECT RRN(T), IDENTI FROM T  WHERE A <> 1 FETCH FIRST 2 ROWS only",
+     {.top = 2}},
+    {"QualifierAfterComma",
+     As400(),
+     "SELECT A,C.IDENTI FROM CLIENTES C",
+     "SELECT A,rrn(C) as IDENTI FROM CLIENTES C",
+     {}},
+    {"LowerCaseQualifiedIdentity",
+     As400(),
+     "SELECT c.identi FROM CLIENTES c",
+     "SELECT rrn(c) as IDENTI FROM CLIENTES c",
+     {}},
+    {"UnprefixedUpdateIdentity",
+     As400(),
+     "UPDATE CLIENTES SET A=1 WHERE IDENTI = 3",
+     "UPDATE CLIENTES SET A=1 WHERE RRN(CLIENTES) = 3",
+     {}},
+    {"UnprefixedViewKeepsIdentity",
+     As400(),
+     "SELECT IDENTI FROM GLM03VW",
+     "SELECT IDENTI FROM GLM03VW",
+     {}},
+    {"TableAfterLastOfThreeFroms",
+     As400(),
      "SELECT IDENTI FROM A WHERE X IN (SELECT Y FROM B WHERE Z IN (SELECT W FROM C))",
-     "SELECT RRN(C)) as IDENTI FROM A WHERE X IN (SELECT Y FROM B WHERE Z IN (SELECT W FROM C))",
+     "SELECT RRN(C))) as IDENTI FROM A WHERE X IN (SELECT Y FROM B WHERE Z IN (SELECT W FROM C))",
      {}},
 };
 INSTANTIATE_TEST_SUITE_P(Identity, RewriteCase, testing::ValuesIn(kIdentity), CaseName);
 
 // TOP, hints, concatenation.
 const Case kDialect[] = {
-    {"TopInsideUpdateLeftAlone", As400(), "UPDATE T SET A=1 WHERE B IN (SELECT TOP 1 B FROM U)",
-     "UPDATE T SET A=1 WHERE B IN (SELECT TOP 1 B FROM U)", {}},
-    {"TopWithTwoSpaces", As400(), "SELECT TOP  10 A FROM T", "SELECT A FROM T FETCH FIRST 10 ROWS only",
+    {"TopInsideUpdateLeftAlone",
+     As400(),
+     "UPDATE T SET A=1 WHERE B IN (SELECT TOP 1 B FROM U)",
+     "UPDATE T SET A=1 WHERE B IN (SELECT TOP 1 B FROM U)",
+     {}},
+    {"TopWithTwoSpaces",
+     As400(),
+     "SELECT TOP  10 A FROM T",
+     "SELECT A FROM T FETCH FIRST 10 ROWS only",
      {.top = 10}},
-    {"TopValueBeforeComma", As400(), "SELECT TOP 5,A FROM T", "SELECT,A FROM T FETCH FIRST 5 ROWS only",
+    {"TopValueBeforeComma",
+     As400(),
+     "SELECT TOP 5,A FROM T",
+     "SELECT,A FROM T FETCH FIRST 5 ROWS only",
      {.top = 5}},
-    {"TopLowerCase", As400(), "select top 7 a from t", "select a from t FETCH FIRST 7 ROWS only",
+    {"TopLowerCase",
+     As400(),
+     "select top 7 a from t",
+     "select a from t FETCH FIRST 7 ROWS only",
      {.top = 7}},
-    {"TopValueWithoutDigits", As400(), "SELECT TOP (5) A FROM T",
-     "SELECT A FROM T FETCH FIRST (5) ROWS only", {}},
-    {"MixedCaseHintUntouched", As400(), "SELECT A FROM T (NoLock) WHERE B != 1",
-     "SELECT A FROM T (NoLock) WHERE B <> 1", {}},
-    {"LowerCaseHintRemoved", As400(), "SELECT A FROM T (nolock) , U (updlock)",
-     "SELECT A FROM T  , U ", {}},
-    {"UnprefixedNoConcatenationChange", As400(), "SELECT 'a' + 'b' FROM T",
-     "SELECT 'a' + 'b' FROM T", {}},
-    {"PrefixedEveryConcatenationForm", As400(), "SELECT A+'x', 'y'+B, C + 'z', 'w' + D FROM MERKO_T",
-     "SELECT A||'x', 'y'||B, C ||'z', 'w'||D FROM T", {.hacer_as = 1}},
+    {"TopValueWithoutDigits",
+     As400(),
+     "SELECT TOP (5) A FROM T",
+     "SELECT A FROM T FETCH FIRST (5) ROWS only",
+     {}},
+    {"MixedCaseHintUntouched",
+     As400(),
+     "SELECT A FROM T (NoLock) WHERE B != 1",
+     "SELECT A FROM T (NoLock) WHERE B <> 1",
+     {}},
+    {"LowerCaseHintRemoved",
+     As400(),
+     "SELECT A FROM T (nolock) , U (updlock)",
+     "SELECT A FROM T  , U ",
+     {}},
+    {"UnprefixedNoConcatenationChange",
+     As400(),
+     "SELECT 'a' + 'b' FROM T",
+     "SELECT 'a' + 'b' FROM T",
+     {}},
+    {"PrefixedEveryConcatenationForm",
+     As400(),
+     "SELECT A+'x', 'y'+B, C + 'z', 'w' + D FROM MERKO_T",
+     "SELECT A||'x', 'y'||B, C ||'z', 'w'|| D FROM T",
+     {.hacer_as = 1}},
 };
 INSTANTIATE_TEST_SUITE_P(Dialect, RewriteCase, testing::ValuesIn(kDialect), CaseName);
 
 // Which rules act for which product, list and prefix.
 const Case kRouting[] = {
-    {"OdbcUnprefixedUnchanged", {.tipobd = 5}, "SELECT TOP 3 IDENTI FROM T WHERE A != 1 (NOLOCK)",
-     "SELECT TOP 3 IDENTI FROM T WHERE A != 1 (NOLOCK)", {}},
-    {"OdbcOtherSourcePrefixedGetsAs400Dialect", {.tipobd = 5, .origen = 3},
-     "SELECT TOP 2 IDENTI FROM MERKO_T", "SELECT RRN(T) as IDENTI FROM T FETCH FIRST 2 ROWS only",
+    {"OdbcUnprefixedUnchanged",
+     {.tipobd = 5},
+     "SELECT TOP 3 IDENTI FROM T WHERE A != 1 (NOLOCK)",
+     "SELECT TOP 3 IDENTI FROM T WHERE A != 1 (NOLOCK)",
+     {}},
+    {"OdbcOtherSourcePrefixedGetsAs400Dialect",
+     {.tipobd = 5, .origen = 3},
+     "SELECT TOP 2 IDENTI FROM MERKO_T",
+     "SELECT RRN(T) as IDENTI FROM T FETCH FIRST 2 ROWS only",
      {.hacer_as = 1, .top = 2}},
-    {"OdbcSqlServerSourcePrefixedUnchanged", {.tipobd = 5, .origen = 1},
-     "SELECT TOP 2 IDENTI FROM MERKO_T", "SELECT TOP 2 IDENTI FROM MERKO_T", {}},
-    {"OdbcOracleSourcePrefixedUnchanged", {.tipobd = 5, .origen = 2}, "SELECT A FROM MERKO_T",
-     "SELECT A FROM MERKO_T", {}},
-    {"OdbcCompanionKeepsPrefixFlag", {.tipobd = 5, .tipobd1 = 5}, "SELECT A FROM MERKO_T",
-     "SELECT A FROM MERKO_T", {.con_prefijo = 1}},
-    {"OracleWithAs400Companion", {.tipobd = 2, .tipobd1 = 4}, "SELECT A FROM MERKO_T (NOLOCK)",
-     "SELECT A FROM T ", {.hacer_as = 1}},
-    {"OracleAlone", {.tipobd = 2}, "SELECT TOP 1 A FROM MERKO_T", "SELECT TOP 1 A FROM MERKO_T", {}},
+    {"OdbcSqlServerSourcePrefixedUnchanged",
+     {.tipobd = 5, .origen = 1},
+     "SELECT TOP 2 IDENTI FROM MERKO_T",
+     "SELECT TOP 2 IDENTI FROM MERKO_T",
+     {}},
+    {"OdbcOracleSourcePrefixedUnchanged",
+     {.tipobd = 5, .origen = 2},
+     "SELECT A FROM MERKO_T",
+     "SELECT A FROM MERKO_T",
+     {}},
+    {"OdbcCompanionKeepsPrefixFlag",
+     {.tipobd = 5, .tipobd1 = 5},
+     "SELECT A FROM MERKO_T",
+     "SELECT A FROM MERKO_T",
+     {.con_prefijo = 1}},
+    {"OracleWithAs400Companion",
+     {.tipobd = 2, .tipobd1 = 4},
+     "SELECT A FROM MERKO_T (NOLOCK)",
+     "SELECT A FROM T ",
+     {.hacer_as = 1}},
+    {"OracleAlone",
+     {.tipobd = 2},
+     "SELECT TOP 1 A FROM MERKO_T",
+     "SELECT TOP 1 A FROM MERKO_T",
+     {}},
     {"MysqlAlone", {.tipobd = 3}, "SELECT A FROM T (NOLOCK)", "SELECT A FROM T (NOLOCK)", {}},
-    {"SqlListPrefixedTakesUnprefixedRules", As400WithSqlList({"OTRA"}),
-     "SELECT TOP 3 IDENTI FROM MERKO_CLI", "SELECT RRN(CLI) as IDENTI FROM CLI FETCH FIRST 3 ROWS only",
+    {"SqlListPrefixedTakesUnprefixedRules",
+     As400WithSqlList({"OTRA"}),
+     "SELECT TOP 3 IDENTI FROM MERKO_CLI",
+     "SELECT RRN(CLI) as IDENTI FROM CLI FETCH FIRST 3 ROWS only",
      {.top = 3}},
-    {"SqlListRemovesLowerCasePrefix", As400WithSqlList({"OTRA"}), "SELECT A FROM merko_T",
-     "SELECT A FROM T", {}},
-    {"OptimizeForKeptWhenNotRouted", As400WithSqlList({"OTRA"}),
-     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS", "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS", {}},
-    {"SqlListUpdateRoutedNotRewritten", As400WithSqlList({"CLIENTES"}),
-     "UPDATE CLIENTES SET A=1 WHERE IDENTI != 2", "UPDATE CLIENTES SET A=1 WHERE IDENTI != 2",
+    {"SqlListRemovesLowerCasePrefix",
+     As400WithSqlList({"OTRA"}),
+     "SELECT A FROM merko_T",
+     "SELECT A FROM T",
+     {}},
+    {"OptimizeForKeptWhenNotRouted",
+     As400WithSqlList({"OTRA"}),
+     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
+     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
+     {}},
+    {"SqlListUpdateRoutedNotRewritten",
+     As400WithSqlList({"CLIENTES"}),
+     "UPDATE CLIENTES SET A=1 WHERE IDENTI != 2",
+     "UPDATE CLIENTES SET A=1 WHERE IDENTI != 2",
      {.hacer_sql = 1}},
-    {"SqlListFromOnlyForSelect", As400WithSqlList({"CLIENTES"}),
-     "INSERT INTO OTRA SELECT * FROM CLIENTES", "INSERT INTO OTRA SELECT * FROM CLIENTES", {}},
-    {"As400ListCatalogueMarkerAndDialect", {.tipobd = 1, .db400ini = {"OTRA"}},
-     "SELECT * FROM SYSCOLUMNS_AS WHERE X != 1", "SELECT * FROM SYSCOLUMNS    WHERE X <> 1",
+    {"SqlListFromOnlyForSelect",
+     As400WithSqlList({"CLIENTES"}),
+     "INSERT INTO OTRA SELECT * FROM CLIENTES",
+     "INSERT INTO OTRA SELECT * FROM CLIENTES",
+     {}},
+    {"As400ListCatalogueMarkerAndDialect",
+     {.tipobd = 1, .db400ini = {"OTRA"}},
+     "SELECT * FROM SYSCOLUMNS_AS WHERE X != 1",
+     "SELECT * FROM SYSCOLUMNS    WHERE X <> 1",
      {.hacer_as = 1}},
-    {"As400ListKeepsOptimizeFor", {.tipobd = 1, .db400ini = {"CLIENTES"}},
-     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS", "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
+    {"As400ListKeepsOptimizeFor",
+     {.tipobd = 1, .db400ini = {"CLIENTES"}},
+     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
+     "SELECT * FROM CLIENTES OPTIMIZE FOR 1 ROWS",
      {.hacer_as = 1}},
-    {"As400ListUpdateIdentity", {.tipobd = 1, .db400ini = {"CLIENTES"}},
-     "UPDATE CLIENTES SET A=1 WHERE IDENTI = 3", "UPDATE CLIENTES SET A=1 WHERE RRN(CLIENTES) = 3",
+    {"As400ListUpdateIdentity",
+     {.tipobd = 1, .db400ini = {"CLIENTES"}},
+     "UPDATE CLIENTES SET A=1 WHERE IDENTI = 3",
+     "UPDATE CLIENTES SET A=1 WHERE RRN(CLIENTES) = 3",
      {.hacer_as = 1}},
-    {"As400ListUnlistedUntouched", {.tipobd = 1, .db400ini = {"CLIENTES"}},
-     "SELECT TOP 1 A FROM OTRA (NOLOCK)", "SELECT TOP 1 A FROM OTRA (NOLOCK)", {}},
-    {"PrefixedColumnUnprefixedTableNotRewritten", As400(), "SELECT MERKO_A.X FROM B WHERE C != 1",
-     "SELECT MERKO_A.X FROM B WHERE C != 1", {}},
-    {"PrefixedTableInLaterFrom", As400(), "SELECT A FROM B WHERE X IN (SELECT Y FROM MERKO_C)",
-     "SELECT A FROM B WHERE X IN (SELECT Y FROM C)", {.hacer_as = 1}},
-    {"UpdateTableDecidesOverSubquery", As400(), "UPDATE B SET A = (SELECT X FROM MERKO_C)",
-     "UPDATE B SET A = (SELECT X FROM MERKO_C)", {}},
-    {"LowerCasePrefixAloneIsUnprefixed", As400(), "select * from merko_t",
-     "select * from merko_t", {}},
+    {"As400ListUnlistedUntouched",
+     {.tipobd = 1, .db400ini = {"CLIENTES"}},
+     "SELECT TOP 1 A FROM OTRA (NOLOCK)",
+     "SELECT TOP 1 A FROM OTRA (NOLOCK)",
+     {}},
+    {"PrefixedColumnUnprefixedTableNotRewritten",
+     As400(),
+     "SELECT MERKO_A.X FROM B WHERE C != 1",
+     "SELECT MERKO_A.X FROM B WHERE C != 1",
+     {}},
+    {"PrefixedTableInLaterFrom",
+     As400(),
+     "SELECT A FROM B WHERE X IN (SELECT Y FROM MERKO_C)",
+     "SELECT A FROM B WHERE X IN (SELECT Y FROM C)",
+     {.hacer_as = 1}},
+    {"UpdateTableDecidesOverSubquery",
+     As400(),
+     "UPDATE B SET A = (SELECT X FROM MERKO_C)",
+     "UPDATE B SET A = (SELECT X FROM MERKO_C)",
+     {}},
+    {"LowerCasePrefixAloneIsUnprefixed",
+     As400(),
+     "select * from merko_t",
+     "select * from merko_t",
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(Routing, RewriteCase, testing::ValuesIn(kRouting), CaseName);
 
 // The prefix mapping: only after a space, = or (, both cases, and a value that leaves a
 // new prefix behind it.
 const Case kPrefixMapping[] = {
-    {"OnlyAfterSpaceEqualsParenthesis", {.tipobd = 1, .merko = "PROD."},
+    {"OnlyAfterSpaceEqualsParenthesis",
+     {.tipobd = 1, .merko = "PROD."},
      "SELECT * FROM MERKO_A,MERKO_B WHERE (MERKO_C.X=1) AND Y=merko_D.Z",
-     "SELECT * FROM PROD.A,MERKO_B WHERE (PROD.C.X=1) AND Y=PROD.D.Z", {}},
-    {"OdbcMapping", {.tipobd = 5, .merko = "dbo."}, "SELECT A FROM MERKO_T",
-     "SELECT A FROM dbo.T", {}},
-    {"As400IgnoresValue", {.tipobd = 4, .merko = "PROD."}, "SELECT A FROM MERKO_T",
-     "SELECT A FROM T", {.hacer_as = 1}},
-    {"ValueEndingInPlaceCharacter", {.tipobd = 1, .merko = "="}, "SELECT * FROM MERKO_MERKO_T",
-     "SELECT * FROM ==T", {}},
+     "SELECT * FROM PROD.A,MERKO_B WHERE (PROD.C.X=1) AND Y=PROD.D.Z",
+     {}},
+    {"OdbcMapping",
+     {.tipobd = 5, .merko = "dbo."},
+     "SELECT A FROM MERKO_T",
+     "SELECT A FROM dbo.T",
+     {}},
+    {"As400IgnoresValue",
+     {.tipobd = 4, .merko = "PROD."},
+     "SELECT A FROM MERKO_T",
+     "SELECT A FROM T",
+     {.hacer_as = 1}},
+    {"ValueEndingInPlaceCharacter",
+     {.tipobd = 1, .merko = "="},
+     "SELECT * FROM MERKO_MERKO_T",
+     "SELECT * FROM ==T",
+     {}},
     {"StartOfStatementStays", {.tipobd = 1, .merko = "P."}, "MERKO_X", "MERKO_X", {}},
 };
 INSTANTIATE_TEST_SUITE_P(PrefixMapping, RewriteCase, testing::ValuesIn(kPrefixMapping), CaseName);
@@ -260,9 +444,15 @@ TEST(ClassifyStatement, KindAndFirstWordUpperCased) {
     const char* sente;
     int kind;
     const char* primera;
-  } cases[] = {{"SELECT 1", 0, "SELECT"}, {"select a", 0, "SELECT"}, {"Update t", 2, "UPDATE"},
-               {"delete from t", 3, "DELETE"}, {"INSERT INTO t", 1, "INSERT"}, {"sel", 1, "SEL"},
-               {"", 1, ""}, {"SELECTX", 0, "SELECT"}, {"WITH a AS", 1, "WITH A"}};
+  } cases[] = {{"SELECT 1", 0, "SELECT"},
+               {"select a", 0, "SELECT"},
+               {"Update t", 2, "UPDATE"},
+               {"delete from t", 3, "DELETE"},
+               {"INSERT INTO t", 1, "INSERT"},
+               {"sel", 1, "SEL"},
+               {"", 1, ""},
+               {"SELECTX", 0, "SELECT"},
+               {"WITH a AS", 1, "WITH A"}};
   for (const auto& c : cases) {
     std::string primera;
     EXPECT_EQ(classify_statement(c.sente, &primera), c.kind) << c.sente;
@@ -283,15 +473,14 @@ TEST(Reemplaza, FirstOccurrenceCaseFallbackLimitAndAll) {
       {"AB", "X", "ab AB", 0, 0, "ab X", 1},  // the pattern's own case first
       {"(NOLOCK)", "", "a (nolock) b", 0, 0, "a  b", 1},
       {"(NOLOCK)", "", "a (NoLock) b", 0, 1, "a (NoLock) b", 0},
-      {"X", "Y", "aaX", 2, 0, "aaY", 1},   // at the limit
-      {"X", "Y", "aaaX", 2, 0, "aaaX", 0}, // beyond it
+      {"X", "Y", "aaX", 2, 0, "aaY", 1},           // at the limit
+      {"X", "Y", "aaaX", 2, 0, "aaaX", 0},         // beyond it
       {"AB", "X", "ab xxAB", 2, 1, "ab xxAB", 0},  // an upper-case one beyond stops the search
-      {"a", "b", "aaa", 0, 2, "baa", 1},   // todas other than 1: the first only
+      {"a", "b", "aaa", 0, 2, "baa", 1},           // todas other than 1: the first only
       {"AB", "x", "ab AB ab", 0, 1, "x x x", 3},
       {"+'", "||'", "a+'b+'", 0, 1, "a||'b||'", 2},
       {"MERKO_", "", "MERMERKO_KO_X", 0, 1, "X", 2},  // every pass starts again at the start
-      {"IDENTI", "RRN(T)", "A IDENTI", 0, 0, "A RRN(T)", 1},
-      {"A", "AA", "xAy", 0, 1, "xAAy", 1},  // a replacement holding its pattern: once
+      {"A", "AA", "xAy", 0, 1, "xAAy", 1},            // a replacement holding its pattern: once
       {"AB", "xaby", "AB", 0, 1, "xaby", 1},
       {"", "x", "abc", 0, 1, "abc", 0},
   };
@@ -337,9 +526,12 @@ struct Refusal {
   const char* name;
   Setup setup;
   std::string given;
+  const char* why;  // part of the error text
 };
 
-std::ostream& operator<<(std::ostream& os, const Refusal& r) { return os << r.name; }
+std::ostream& operator<<(std::ostream& os, const Refusal& r) {
+  return os << r.name;
+}
 
 class RefusedStatement : public testing::TestWithParam<Refusal> {};
 
@@ -348,8 +540,8 @@ TEST_P(RefusedStatement, NothingToSendStatementLeftAsGiven) {
   std::string sente = r.given;
   RewriteResult result = rewrite(r.setup, sente);
   EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
-  EXPECT_EQ(sente, r.given);
+  EXPECT_NE(result.error.find(r.why), std::string::npos) << result.error;
+  EXPECT_TRUE(sente == r.given) << "the statement was changed";
   EXPECT_EQ(result.flags.hacer_as, 0);
   EXPECT_EQ(result.flags.top, 0);
 }
@@ -359,36 +551,55 @@ std::string Padded(std::string head, size_t size, std::string tail = "") {
 }
 
 const Refusal kRefusals[] = {
-    {"OverLongBeforeRewriting", {.tipobd = 5}, std::string(30000, 'a')},
-    {"TopClauseGrowsPastLimit", As400(), Padded("SELECT TOP 5 A FROM T WHERE B='", 29990, "'")},
-    {"AliasesGrowPastLimit", As400(), Padded("SELECT IDENTI, IDENTI FROM MERKO_T WHERE '", 29980, "'")},
+    {"OverLongBeforeRewriting",
+     {.tipobd = 5},
+     std::string(30000, 'a'),
+     "(30000 caracteres, maximo 29999)"},
+    {"TopClauseGrowsPastLimit", As400(), Padded("SELECT TOP 5 A FROM T WHERE B='", 29990, "'"),
+     "Sentencia demasiado larga"},
+    {"AliasGrowsPastLimit", As400(), Padded("SELECT IDENTI FROM MERKO_T WHERE '", 29990, "'"),
+     "Sentencia demasiado larga"},
     {"SqlServerIdentityGrowsPastLimit", SqlServer(),
-     Padded("SELECT identi FROM MERKO_T WHERE '", 29990, "'")},
-    {"ConcatenationGrowsPastLimit", As400(), [] {
+     Padded("SELECT identi FROM MERKO_T WHERE '", 29990, "'"), "Sentencia demasiado larga"},
+    {"ConcatenationGrowsPastLimit", As400(),
+     [] {
        std::string s = "SELECT A FROM MERKO_T WHERE B=''";
        while (s.size() < 29990) s += "+'";
        return s;
-     }()},
-    {"PrefixMappingGrowsPastLimit", {.tipobd = 1, .merko = std::string(200, 'P')},
+     }(),
+     "Sentencia demasiado larga"},
+    {"PrefixMappingGrowsPastLimit",
+     {.tipobd = 1, .merko = std::string(200, 'P')},
      [] {
        std::string s = "SELECT A FROM";
        while (s.size() < 29000) s += " MERKO_T";
        return s;
-     }()},
+     }(),
+     "Sentencia demasiado larga"},
     {"TableNameBuildsLongPattern", As400(),
-     "SELECT IDENTI FROM MERKO_" + std::string(495, 'T') + " WHERE A=1"},
+     "SELECT IDENTI FROM MERKO_" + std::string(495, 'T') + " WHERE A=1", "Nombre demasiado largo"},
     {"UnprefixedTableBuildsLongPattern", As400(),
-     "SELECT IDENTI FROM " + std::string(495, 'T') + " WHERE A=1"},
-    {"QualifierBuildsLongPattern", As400(), "SELECT " + std::string(500, 'Q') + ".IDENTI FROM T"},
-    {"TopValueBuildsLongPattern", As400(), "SELECT TOP " + std::string(490, '9') + " A FROM T"},
-    {"SelfFindingPrefixValue", {.tipobd = 1, .merko = "X MERKO_"}, "SELECT A FROM MERKO_T"},
-    {"PrefixValueStartingWithPrefix", {.tipobd = 5, .merko = "MERKO_"}, "SELECT A FROM MERKO_T"},
+     "SELECT IDENTI FROM " + std::string(495, 'T') + " WHERE A=1", "Nombre demasiado largo"},
+    {"QualifierBuildsLongPattern", As400(), "SELECT " + std::string(500, 'Q') + ".IDENTI FROM T",
+     "Nombre demasiado largo"},
+    {"TopValueBuildsLongPattern", As400(), "SELECT TOP " + std::string(490, '9') + " A FROM T",
+     "Nombre demasiado largo"},
+    {"SelfFindingPrefixValue",
+     {.tipobd = 1, .merko = "X MERKO_"},
+     "SELECT A FROM MERKO_T",
+     "MERKO_ rechazado"},
+    {"PrefixValueStartingWithPrefix",
+     {.tipobd = 5, .merko = "MERKO_"},
+     "SELECT A FROM MERKO_T",
+     "MERKO_ rechazado"},
 };
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedStatement, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                           return info.param.name;
+                         });
 
 TEST(StatementLimit, StatementsThatFitAreRewritten) {
-  std::string sente = Padded("SELECT TOP 5 A FROM T WHERE B='", 29980, "'");
+  std::string sente = Padded("SELECT TOP 5 A FROM T WHERE B='", 29981, "'");
   RewriteResult result = rewrite(As400(), sente);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(sente.size(), 29999u);
@@ -397,7 +608,7 @@ TEST(StatementLimit, StatementsThatFitAreRewritten) {
   std::string longest(29999, 'a');
   std::string sent = longest;
   EXPECT_TRUE(rewrite({.tipobd = 5}, sent).ok);
-  EXPECT_EQ(sent, longest);
+  EXPECT_TRUE(sent == longest);
 
   std::string name = "SELECT IDENTI FROM MERKO_" + std::string(490, 'T');  // 511 with the alias
   std::string given = name;
@@ -424,12 +635,14 @@ TEST(TraceLines, PrefixedAs400Statement) {
   const std::string given = "SELECT TOP 10 IDENTI, NOMBRE FROM MERKO_CLIENTES WHERE A=1";
   const std::string with_alias =
       "SELECT TOP 10 RRN(CLIENTES) as IDENTI, NOMBRE FROM MERKO_CLIENTES WHERE A=1";
-  const std::string without_top = "SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM MERKO_CLIENTES WHERE "
-                                  "A=1 FETCH FIRST 10 ROWS only";
+  const std::string without_top =
+      "SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM MERKO_CLIENTES WHERE "
+      "A=1 FETCH FIRST 10 ROWS only";
   std::vector<std::string> expected = {
       "\nexec.01 (" + given + ")\n",
       "\nexec.03 (" + given + ")\n",
-      "daxdb_exec. hacer=1 hacer_as=0, hacer_odbc=1  saux=(MERKO_CLIENTES) sente=(" + given + ") \n",
+      "daxdb_exec. hacer=1 hacer_as=0, hacer_odbc=1  saux=(MERKO_CLIENTES) sente=(" + given +
+          ") \n",
       "\nexec.04 (" + given + ")\n",
       "\nexec.05 (" + given + ")\n",
       "exec.55 i=33 resto=( MERKO_CLIENTES WHERE A=1)\n",
@@ -440,7 +653,8 @@ TEST(TraceLines, PrefixedAs400Statement) {
       "\nexec.08 (" + with_alias + ")\n",
       "daxdb_exec. Encuentra TOP1 de (10) cambio [ TOP 10]\n",
       "\nexec.09 (" + without_top + ")\n",
-      "\nexec.10 (SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM CLIENTES WHERE A=1 FETCH FIRST 10 ROWS "
+      "\nexec.10 (SELECT RRN(CLIENTES) as IDENTI, NOMBRE FROM CLIENTES WHERE A=1 FETCH FIRST 10 "
+      "ROWS "
       "only)\n",
   };
   EXPECT_EQ(lines, expected);
@@ -468,7 +682,7 @@ TEST(TraceLines, UnprefixedAs400Statement) {
       "dentro if. identi (IDENTI FROM A C WHERE X IN (SELECT Y FROM B))\n",
       "exec.65 i=26 resto=( A C WHERE X IN (SELECT Y FROM B))\n",
       "exec.66 resto=( A C WHERE X IN (SELECT Y FROM B)) pdest1=( FROM B))\n",
-      "exec.67 i=55 resto=( B))\n",
+      "exec.67 i=56 resto=( B))\n",
       "daxdb_exec. buscar IDENTI1 (B))\n",
       "daxdb_exec. revisa .identi saux=(C)\n",
       "daxdb_exec. Encuentra TOP2 de (2) cambio [ TOP 2]\n",

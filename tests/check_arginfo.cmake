@@ -1,0 +1,8 @@
+execute_process(COMMAND ${PHP} ${SRC}/tools/gen_arginfo.php ${SRC}/src/php/ketu.stub.php ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gen_arginfo.php failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${SRC}/src/php/ketu_arginfo.h RESULT_VARIABLE diff)
+if(NOT diff EQUAL 0)
+  message(FATAL_ERROR "src/php/ketu_arginfo.h is out of date: regenerate it from ketu.stub.php")
+endif()

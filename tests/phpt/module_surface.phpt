@@ -1,0 +1,47 @@
+--TEST--
+The module registers its functions with their parameter names and answers phpinfo
+--EXTENSIONS--
+ketu
+--SKIPIF--
+<?php require __DIR__ . '/skipif.inc'; ?>
+--FILE--
+<?php
+$ext = new ReflectionExtension('ketu');
+var_dump($ext->getVersion());
+foreach ($ext->getFunctions() as $f) {
+    $params = array_map(fn($p) => ($p->isPassedByReference() ? '&' : '') . '$' . $p->getName(), $f->getParameters());
+    echo $f->getName(), '(', implode(', ', $params), ")\n";
+}
+ob_start();
+$ext->info();
+$info = ob_get_clean();
+echo trim($info), "\n";
+kdaxinfo();
+kdaxinfo();
+?>
+--EXPECTF--
+NULL
+daxdb_sesion()
+daxdb_end($sesion)
+daxdb_informa($para1, $para2, $para3, $para4)
+daxdb_revisa($sesion)
+daxdb_entorno($sesion)
+daxdb_exec($para1, $para2, $para3)
+daxdb_fetch($sesion, &$documento)
+daxdb_diccio($sesion, &$documento)
+daxdb_encrip_on($sesion)
+daxdb_encrip_off($sesion)
+daxdb_killdll()
+daxdb_putenv($sesion, $documento)
+daxdb_daxbase($sesion, $documento)
+daxdb_entolocal($sesion, $documento)
+daxdb_load($sesion)
+daxdb_usuario($sesion)
+daxdb_idioma($sesion)
+daxdb_valor($sesion, $documento)
+kdaxinfo()
+ketu
+
+GetText Support => enabled
+KETU_INFO. Hola mundo entero %d ***TEST***<br>
+KETU_INFO. Hola mundo entero %d ***TEST***<br>
