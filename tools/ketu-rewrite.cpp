@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "uso: ketu-rewrite [--] [SENTENCIA...]  (sin argumentos: la lee de la entrada)\n";
+constexpr const char* kUsage =
+    "uso: ketu-rewrite [--] [SENTENCIA...]  (sin argumentos: la lee de la entrada)\n";
 
 // The statement from the arguments, or from standard input; false on a usage error.
 bool read_statement(int argc, char** argv, std::string& statement, bool& help) {
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
 
   // As the exec path does: leading spaces go, and the statement is classified before
   // it is rewritten.
-  sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size()
-                                                                     : sente.find_first_not_of(' '));
+  const size_t first_kept = sente.find_first_not_of(' ');
+  sente.erase(0, first_kept == std::string::npos ? sente.size() : first_kept);
   std::string primera;
   const int tipo_sente = ketu::classify_statement(sente, &primera);
   const ketu::RewriteResult result = ketu::rewrite_statement(config, sente, tipo_sente, primera);

@@ -12,6 +12,7 @@
 #include "query/rewrite.h"
 
 #include <climits>
+#include <cstdarg>
 
 #include "db/cursor_table.h"
 #include "platform/text.h"
@@ -111,12 +112,9 @@ class Rewriter {
   bool fits_pattern(const std::string& text);
   bool refuse(std::string why);
 
-  void emit(const std::string& line) {
-    if (trace_) trace_(line);
-  }
-  void emit_statement(const char* format) {
-    if (trace_) trace_(strprintf(format, s_.c_str()));
-  }
+  // A trace line, formatted only when someone listens.
+  void emit(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void emit_statement(const char* format) { emit(format, s_.c_str()); }
 
   const RewriteConfig& c_;
   std::string& s_;
@@ -127,6 +125,15 @@ class Rewriter {
   int hacer_ = 0;
   std::string saux_;  // the name prefix detection found, shown by its trace line
 };
+
+void Rewriter::emit(const char* format, ...) {
+  if (!trace_) return;
+  va_list args;
+  va_start(args, format);
+  std::string line = vstrprintf(format, args);
+  va_end(args);
+  trace_(line);
+}
 
 bool Rewriter::refuse(std::string why) {
   if (result_.ok) {
@@ -164,7 +171,7 @@ bool Rewriter::prefix_mapping() {
       if (at != npos) break;
     }
     if (at == npos) return true;
-    if (auto why = refuse_prefix_value(v))
+    if (refuse_prefix_value(v))
       return refuse(
           strprintf("Valor de MERKO_ rechazado: (%s) contiene su propio patron", v.c_str()));
     if (s_.size() - 6 + v.size() > MAX_STATEMENT)
@@ -243,7 +250,7 @@ void Rewriter::prefix_detection() {
 bool Rewriter::sqlserver_identity() {
   size_t f = find_either(s_, "from ", "FROM ");
   if (f == npos) f = 0;
-  emit(strprintf("daxdb_exec. Posicion del from (%d)\n", static_cast<int>(f)));
+  emit("daxdb_exec. Posicion del from (%d)\n", static_cast<int>(f));
   for (;;) {
     size_t at = npos, length = 0;
     for (std::string_view word : {"daxidenti", "DAXIDENTI", "identi", "IDENTI"}) {
@@ -263,7 +270,7 @@ bool Rewriter::sqlserver_identity() {
   }
   for (size_t at = s_.find("QZWKKK"); at != npos; at = s_.find("QZWKKK", at))
     s_.replace(at, 6, "IDENTI");
-  emit(strprintf("daxdb_exec. Cambiado: %s \n", s_.c_str()));
+  emit("daxdb_exec. Cambiado: %s \n", s_.c_str());
   return true;
 }
 
@@ -274,12 +281,11 @@ int Rewriter::from_clause_position(const char* first_format, const char* second_
                                    const char* second_search_format) {
   size_t first = find_either(s_, " FROM ", " from ");
   if (first == npos) return -1;
-  emit(strprintf(first_format, static_cast<int>(first + 5), s_.c_str() + first + 5));
+  emit(first_format, static_cast<int>(first + 5), s_.c_str() + first + 5);
   size_t second = find_either(s_, " FROM ", " from ", first + 5);
   if (second == npos) return static_cast<int>(first);
-  if (second_search_format)
-    emit(strprintf(second_search_format, s_.c_str() + first + 5, s_.c_str() + second));
-  emit(strprintf(second_format, static_cast<int>(second + 5), s_.c_str() + second + 5));
+  if (second_search_format) emit(second_search_format, s_.c_str() + first + 5, s_.c_str() + second);
+  emit(second_format, static_cast<int>(second + 5), s_.c_str() + second + 5);
   size_t third = find_either(s_, " FROM ", " from ", second + 5);
   return static_cast<int>(third != npos ? third : second);
 }
@@ -299,9 +305,9 @@ bool Rewriter::top_rule(bool prefixed) {
   const std::string fragment = s_.substr(at, end - at);
   const std::string fetch = strprintf(" FETCH FIRST %s ROWS only", n.c_str());
   if (!fits_pattern(fragment) || !fits_pattern(fetch)) return false;
-  emit(strprintf(prefixed ? "daxdb_exec. Encuentra TOP1 de (%s) cambio [%s]\n"
-                          : "daxdb_exec. Encuentra TOP2 de (%s) cambio [%s]\n",
-                 n.c_str(), fragment.c_str()));
+  emit(prefixed ? "daxdb_exec. Encuentra TOP1 de (%s) cambio [%s]\n"
+                : "daxdb_exec. Encuentra TOP2 de (%s) cambio [%s]\n",
+       n.c_str(), fragment.c_str());
   if (!replace(fragment, "", 0, 0)) return false;
   if (s_.size() + fetch.size() > MAX_STATEMENT)
     return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
@@ -347,9 +353,9 @@ bool Rewriter::as400_prefixed() {
       if (!replace(" IDENTI", rrn_alias, limite, 0, 4)) return false;
       if (!replace(" IDENTI", rrn, 0, 0, 3)) return false;
       if (!replace(" DAXIDENTI", " IDENTI", 0, 0, 3)) return false;
-      emit(strprintf("\nrevisa: (%s) (%s)\n", qualified_blank.c_str(), rrn_as_identi.c_str()));
+      emit("\nrevisa: (%s) (%s)\n", qualified_blank.c_str(), rrn_as_identi.c_str());
       if (!replace(qualified_blank, rrn_as_identi, limite, 0)) return false;
-      emit(strprintf("\nrevisa: (%s) (%s)\n", qualified.c_str(), rrn_bare.c_str()));
+      emit("\nrevisa: (%s) (%s)\n", qualified.c_str(), rrn_bare.c_str());
       if (!replace(qualified, rrn_bare, 0, 0)) return false;
     }
   }
@@ -368,8 +374,8 @@ bool Rewriter::as400_prefixed() {
 // != go, the identity column becomes the relative record number, TOP a FETCH FIRST
 // clause. A statement that already speaks of RRN( is left its identity columns.
 bool Rewriter::db2_unprefixed() {
-  emit(strprintf("tipobd=%d  hacer_sql=%d hacer_as=%d\n", c_.tipobd, result_.flags.hacer_sql,
-                 result_.flags.hacer_as));
+  emit("tipobd=%d  hacer_sql=%d hacer_as=%d\n", c_.tipobd, result_.flags.hacer_sql,
+       result_.flags.hacer_as);
   if (!((c_.tipobd == 4 && result_.flags.hacer_sql == 0) ||
         (c_.tipobd == 1 && result_.flags.hacer_as == 1)))
     return true;
@@ -380,13 +386,13 @@ bool Rewriter::db2_unprefixed() {
   if (!contains(s_, "RRN(")) {
     size_t identi = s_.find("IDENTI");
     if (identi != npos) {
-      emit(strprintf("dentro if. identi (%s)\n", s_.c_str() + identi));
+      emit("dentro if. identi (%s)\n", s_.c_str() + identi);
       if ((contains(s_, " FROM ") || contains(s_, " from ")) &&
           (tipo_sente_ == 0 || tipo_sente_ == 3)) {
         int limite = from_clause_position("exec.65 i=%d resto=(%s)\n", "exec.67 i=%d resto=(%s)\n",
                                           "exec.66 resto=(%s) pdest1=(%s)\n");
         const std::string t = word_at(s_, static_cast<size_t>(limite) + 6);
-        emit(strprintf("daxdb_exec. buscar IDENTI1 (%s)\n", t.c_str()));
+        emit("daxdb_exec. buscar IDENTI1 (%s)\n", t.c_str());
         if (t != "GLM03VW") {
           const char* n = t.c_str();
           const std::string blank_qualified = strprintf(" %s.IDENTI", n);
@@ -404,7 +410,7 @@ bool Rewriter::db2_unprefixed() {
         }
       } else if (size_t update = find_either(s_, "UPDATE ", "update "); update != npos) {
         const std::string t = word_at(s_, update + 7);
-        emit(strprintf("daxdb_exec. buscar IDENTI2 (%s)\n", t.c_str()));
+        emit("daxdb_exec. buscar IDENTI2 (%s)\n", t.c_str());
         if (t != "GLM03VW") {
           const std::string rrn = strprintf(" RRN(%s)", t.c_str());
           if (!fits_pattern(rrn)) return false;
@@ -417,7 +423,7 @@ bool Rewriter::db2_unprefixed() {
       size_t begin = dot;
       while (begin > 0 && s_[begin - 1] != ' ' && s_[begin - 1] != ',') --begin;
       const std::string q = s_.substr(begin, dot - begin);
-      emit(strprintf("daxdb_exec. revisa .identi saux=(%s)\n", q.c_str()));
+      emit("daxdb_exec. revisa .identi saux=(%s)\n", q.c_str());
       const std::string upper = strprintf("%s.IDENTI", q.c_str());
       const std::string lower = strprintf("%s.identi", q.c_str());
       const std::string by = strprintf("rrn(%s) as IDENTI", q.c_str());
@@ -463,8 +469,8 @@ RewriteResult Rewriter::run() {
   emit_statement("\nexec.01 (%s)\n");
   if (hacer_ == 1 && c_.tipobd == 1 && c_.tipobd1 != 4 && !sqlserver_identity()) return done();
   emit_statement("\nexec.03 (%s)\n");
-  emit(strprintf("daxdb_exec. hacer=%d hacer_as=%d, hacer_odbc=%d  saux=(%s) sente=(%s) \n", hacer_,
-                 flags.hacer_as, 1, saux_.c_str(), s_.c_str()));
+  emit("daxdb_exec. hacer=%d hacer_as=%d, hacer_odbc=%d  saux=(%s) sente=(%s) \n", hacer_,
+       flags.hacer_as, 1, saux_.c_str(), s_.c_str());
   const bool as400_dialect =
       c_.tipobd == 4 || (c_.tipobd == 5 && c_.origen != 1 && c_.origen != 2) || c_.tipobd1 == 4;
   if (hacer_ == 1 && flags.hacer_sql == 0 && as400_dialect && !as400_prefixed()) return done();

@@ -91,7 +91,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-// The worked examples of the rewriting, each as the pages would send it.
+// Statements as the pages write them, one for each product and list that changes them.
 const Case kWorkedExamples[] = {
     {"As400TopIdentityHintConcatInequality",
      As400(),

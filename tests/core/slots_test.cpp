@@ -28,8 +28,10 @@ TEST(Slots, RoundRobinTakesTheSlotAfterTheLastOneHandedOut) {
   EXPECT_EQ(daxdb_sesion(p, host), "2");  // wraps to 1 (busy), takes 2
   EXPECT_EQ(daxdb_sesion(p, host), "-1");
   EXPECT_NE(root.read_tmp("asigna.txt").find("Error . Todas ocupadas 2 veces"), std::string::npos);
+  // The failed search stopped at slot 1, so the next one starts after it.
   EXPECT_TRUE(daxdb_end(p, host, "1"));
   EXPECT_TRUE(daxdb_end(p, host, "2"));
+  EXPECT_EQ(daxdb_sesion(p, host), "2");
   EXPECT_EQ(daxdb_sesion(p, host), "1");
 }
 
