@@ -1,0 +1,46 @@
+--TEST--
+The database server stops under a page: errors reach $daxtxt and sql.log, the process goes on
+--SKIPIF--
+<?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_CLUSTER')) die('skip no PostgreSQL cluster script'); ?>
+--FILE--
+<?php
+require __DIR__ . '/ketu_test.inc';
+// A cluster of this test's own: stopping the shared one would break the others.
+$cluster = getenv('KETU_PG_CLUSTER');
+$dir = sys_get_temp_dir() . '/ketu-pg-lost-' . bin2hex(random_bytes(4));
+$port = (int)getenv('KETU_PG_PORT') + 100;
+exec(escapeshellarg($cluster) . " start $dir $port 2>&1", $o, $rc);
+if ($rc !== 0) die("cluster: " . implode("\n", $o));
+$dsn = trim(shell_exec(escapeshellarg($cluster) . " dsn $port"));
+$root = ketu_root();
+$child = ketu_start($root, <<<'PHP'
+$s = daxdb_sesion();
+daxdb_informa($s, "REQUEST_URI", "/lost.php", "");
+$c = daxdb_exec($s, "0", "select 1 as one");
+echo "before: rc=$daxrc fetch=[", daxdb_fetch($c, $row), "]\n";
+fgets(STDIN);
+$c = daxdb_exec($s, $c, "select 2 as two");
+echo "after: rc_nonzero=", json_encode($daxrc !== 0), " txt_nonempty=", json_encode(trim($daxtxt) !== ''), " fetch=", daxdb_fetch($c, $row), "\n";
+$c2 = daxdb_exec($s, "0", "select 3");
+echo "new cursor: $c2 rc_nonzero=", json_encode($daxrc !== 0), "\n";
+echo "still here\n";
+PHP, ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $dsn], true);
+[$proc, $pipes] = $child;
+echo fgets($pipes[1]);
+exec(escapeshellarg($cluster) . " stop $dir");
+fwrite($pipes[0], "\n");
+$r = ketu_finish($child);
+echo $r['out'], "rc=", $r['rc'], "\n";
+$log = ketu_tmp($root, 'sql.log');
+echo "sql.log: ", json_encode(strpos($log, 'sql: select 2 as two') !== false), " ",
+     json_encode(strpos($log, 'programa: [/lost.php]') !== false), "\n";
+ketu_rm($root);
+exec("rm -rf " . escapeshellarg($dir));
+?>
+--EXPECT--
+before: rc=0 fetch=[]
+after: rc_nonzero=true txt_nonempty=true fetch=10
+new cursor: 2 rc_nonzero=true
+still here
+rc=0
+sql.log: true true
