@@ -5,10 +5,13 @@
 // show: each worker holds a process number of its own (the master keeps 1), sessions
 // held at the same time never collide, each worker talks to the database on a
 // connection it opened itself and, with --kill, that the number of a worker killed
-// with SIGKILL is claimed again by the worker that replaces it.
+// with SIGKILL is claimed again by the worker that replaces it. The built-in server's
+// parent serves requests too, as number 1 on its own start-up connection
+// (--master-serves).
 //
 //   php -n workers_client.php --server=fpm|cli --addr=127.0.0.1:PORT --page=ABS_PATH
-//       --root=WWW_ROOT --master=PID --workers=N --nglobal=N [--pg-port=PORT] [--kill]
+//       --root=WWW_ROOT --master=PID --workers=N --nglobal=N [--pg-port=PORT]
+//       [--master-serves] [--kill]
 // Prints what it saw; exits 1 with the reason on the first failed check.
 
 final class Failure extends RuntimeException {}
@@ -208,8 +211,12 @@ function check_answers(array $o, array $answers, array $live, string $what): arr
         $numbers = array_keys($w['numbers']);
         check(count($numbers) === 1, "$what: pid $pid handed out sessions of process numbers " . implode(',', $numbers));
         $w['number'] = $numbers[0];
-        check($w['number'] !== 1, "$what: worker $pid uses process number 1, the master's");
-        check(!isset($by_number[$w['number']]), "$what: workers {$by_number[$w['number']]} and $pid both use process number {$w['number']}");
+        if ($pid === $master) {
+            check($w['number'] === 1, "$what: the master $master answers as number {$w['number']}");
+        } else {
+            check($w['number'] !== 1, "$what: worker $pid uses process number 1, the master's");
+        }
+        if (isset($by_number[$w['number']])) fail("$what: workers {$by_number[$w['number']]} and $pid both use process number {$w['number']}");
         $by_number[$w['number']] = $pid;
         check(ctl_pid($o['root'], $w['number']) === json_encode("pid: $pid\n"),
               "$what: iis_{$w['number']}.ctl should name $pid, holds " . ctl_pid($o['root'], $w['number']));
@@ -219,7 +226,7 @@ function check_answers(array $o, array $answers, array $live, string $what): arr
             check(count($backends) === 1 && count($ports) === 1,
                   "$what: pid $pid spoke to backends " . implode(',', $backends) . " from ports " . implode(',', $ports));
             [$w['backend'], $w['port']] = [$backends[0], $ports[0]];
-            check(!in_array($w['port'], $master_ports, true),
+            check($pid === $master || !in_array($w['port'], $master_ports, true),
                   "$what: worker $pid queries on the master's connection (port {$w['port']}, backend {$w['backend']})");
             check(in_array($w['port'], ports_to($pid, (int)$o['pg-port']), true),
                   "$what: worker $pid reports client port {$w['port']}, which is not one of its sockets");
@@ -272,18 +279,20 @@ function run(array $o): void {
     $count = (int)$o['workers'];
     $query = 'hold_us=20000' . (isset($o['pg-port']) ? '&db=1' : '');
     $what = $o['server'];
-    $live = wait_for_children($master, $count, 20);
+    $kids = wait_for_children($master, $count, 20);
+    $serving = isset($o['master-serves']) ? [$master, ...$kids] : $kids;
+    $answered = fn(array $answers) => array_values(array_intersect($kids, array_column($answers, 'pid')));
 
     // Every worker takes part: loads of 200 requests, 16 at a time, until each has answered.
     $answers = [];
-    for ($round = 0; $round < 5 && count(array_unique(array_column($answers, 'pid'))) < $count; ++$round) {
+    for ($round = 0; $round < 5 && $answered($answers) !== $kids; ++$round) {
         $answers = array_merge($answers, fire($o, 200, 16, $query));
     }
-    $workers = check_answers($o, $answers, $live, $what);
-    check(array_keys($workers) === $live, "$what: only " . implode(',', array_keys($workers)) . " of the workers " .
-          implode(',', $live) . " answered");
+    $workers = check_answers($o, $answers, $serving, $what);
+    check($answered($answers) === $kids, "$what: only " . implode(',', $answered($answers)) . " of the workers " .
+          implode(',', $kids) . " answered");
     // Claims scan from 1 upward and the master holds 1: the workers hold 2..N+1.
-    $numbers = array_column($workers, 'number');
+    $numbers = array_map(fn($pid) => $workers[$pid]['number'], $kids);
     sort($numbers);
     check($numbers === range(2, $count + 1), "$what: workers hold numbers " . implode(',', $numbers));
     if (!isset($o['kill'])) return;
@@ -306,11 +315,14 @@ function run(array $o): void {
     check(isset($after[$fresh]), "$what: the replacement worker $fresh never answered");
     check($after[$fresh]['number'] === 3, "$what: the replacement $fresh claimed number {$after[$fresh]['number']}, not 3");
     foreach ($after as $pid => $w) {
-        check($pid === $fresh || $w['number'] === $workers[$pid]['number'],
-              "$what: worker $pid moved from number {$workers[$pid]['number']} to {$w['number']}");
+        if ($pid !== $fresh && $w['number'] !== $workers[$pid]['number'])
+            fail("$what: worker $pid moved from number {$workers[$pid]['number']} to {$w['number']}");
     }
 }
 
+set_error_handler(function (int $level, string $message, string $file, int $line) {
+    throw new Failure("$message at line $line");
+});
 try {
     run(options($argv));
 } catch (Failure $e) {
