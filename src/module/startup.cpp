@@ -82,7 +82,7 @@ void minit_ketu(Process& p) {
   read_session_settings(s);
   choose_companion(s);
   if (auto why = refuse_prefix_value(s.merko)) {
-    // A prefix value that R1 would find again never stops rewriting: run without it.
+    // A prefix value that the prefix mapping would find again never stops: run without it.
     p.trace.always(*why);
     s.merko.clear();
   }

@@ -1,0 +1,94 @@
+<?php
+// One customer and its orders: the customer on one cursor, the orders on a second.
+// The id reaches SQL only as an integer.
+declare(strict_types=1);
+require __DIR__ . '/layout.php';
+
+$ses = demo_session();
+$id = intval($_GET['id'] ?? 0);
+
+$cur_cliente = demo_exec($ses, 'SELECT IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO, ALTA'
+    . ' FROM MERKO_CLIENTES WHERE IDENTI = ' . $id);
+$ok = $cur_cliente !== '' && $daxtxt === '';
+$filas = $ok ? demo_rows($cur_cliente) : [];
+$cliente = $filas[0] ?? null;
+
+$pedidos = [];
+$cur_pedidos = '';
+if ($cliente !== null) {
+    $cur_pedidos = demo_exec($ses, 'SELECT NUMERO, FECHA, IMPORTE, ESTADO, OBSERVA FROM MERKO_PEDIDOS'
+        . ' WHERE CLIENTE = ' . $id . ' ORDER BY FECHA DESC, NUMERO DESC');
+    $ok = $cur_pedidos !== '' && $daxtxt === '';
+    $pedidos = $ok ? demo_rows($cur_pedidos) : [];
+}
+$sent = $daxsql;
+
+$total = 0.0;
+$pendiente = 0.0;
+foreach ($pedidos as $p) {
+    if ($p['ESTADO'] !== 'Anulado') {
+        $total += (float)$p['IMPORTE'];
+    }
+    if ($p['ESTADO'] === 'Pendiente') {
+        $pendiente += (float)$p['IMPORTE'];
+    }
+}
+
+if ($ok && $cliente === null) {
+    http_response_code(404);
+}
+demo_header($cliente['NOMBRE'] ?? 'Cliente', 'index.php');
+?>
+<p class="crumbs"><a href="index.php">Clientes</a> › <?= $cliente ? h($cliente['CODIGO']) : 'cliente ' . $id ?></p>
+<?php if (!$ok): demo_result_box('No se pudo leer el cliente'); ?>
+<?php elseif ($cliente === null): ?>
+<div class="box" id="no-encontrado"><h2>Cliente no encontrado</h2><p>No hay ningún cliente con el identificador <?= $id ?>.</p></div>
+<?php else: ?>
+<div class="title">
+  <h1 id="nombre"><?= h($cliente['NOMBRE']) ?></h1>
+  <div class="cards">
+    <div class="card"><span class="k">Saldo</span><span class="v<?= (float)$cliente['SALDO'] < 0 ? ' neg' : '' ?>"><?= h(euros($cliente['SALDO'])) ?></span></div>
+    <div class="card"><span class="k">Pedidos</span><span class="v" id="num-pedidos"><?= count($pedidos) ?></span></div>
+    <div class="card"><span class="k">Pendiente de servir</span><span class="v"><?= h(euros((string)$pendiente)) ?></span></div>
+  </div>
+</div>
+
+<section class="panel">
+  <h2>Ficha</h2>
+  <dl class="ficha" id="ficha">
+    <dt>Código</dt><dd><code><?= h($cliente['CODIGO']) ?></code></dd>
+    <dt>NIF</dt><dd><?= h($cliente['NIF']) ?></dd>
+    <dt>Ciudad</dt><dd><?= h($cliente['CIUDAD']) ?></dd>
+    <dt>Teléfono</dt><dd><?= h($cliente['TELEFONO']) ?></dd>
+    <dt>Alta</dt><dd><?= h(fecha($cliente['ALTA'])) ?></dd>
+    <dt>Identificador</dt><dd><?= h($cliente['IDENTI']) ?></dd>
+  </dl>
+</section>
+
+<section class="panel">
+  <h2>Pedidos</h2>
+  <table class="grid" id="pedidos">
+    <thead><tr><th>Número</th><th>Fecha</th><th>Estado</th><th>Observaciones</th><th class="num">Importe</th></tr></thead>
+    <tbody>
+<?php foreach ($pedidos as $p): ?>
+      <tr<?= $p['ESTADO'] === 'Anulado' ? ' class="anulado"' : '' ?>>
+        <td><code><?= h($p['NUMERO']) ?></code></td>
+        <td><?= h(fecha($p['FECHA'])) ?></td>
+        <td><span class="estado <?= h(strtolower($p['ESTADO'])) ?>"><?= h($p['ESTADO']) ?></span></td>
+        <td><?= h($p['OBSERVA']) ?></td>
+        <td class="num"><?= h(euros($p['IMPORTE'])) ?></td>
+      </tr>
+<?php endforeach; ?>
+<?php if (!$pedidos): ?>
+      <tr><td colspan="5" class="empty">Este cliente no tiene pedidos.</td></tr>
+<?php endif; ?>
+    </tbody>
+    <tfoot><tr><td colspan="4">Total (sin anulados)</td><td class="num" id="total"><?= h(euros((string)$total)) ?></td></tr></tfoot>
+  </table>
+</section>
+<?php endif; ?>
+
+<p class="sql"><span>SQL</span> <code id="sql"><?= h((string)$sent) ?></code></p>
+<?php
+demo_footer($ses, ['cursores' => trim($cur_cliente . ' ' . $cur_pedidos)]);
+demo_end();
