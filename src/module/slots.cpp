@@ -99,7 +99,7 @@ int obtener_general(Process& p, Host& host) {
   p.trace.asigna(strprintf(
       "Inicio -- iproces=%d ------------------------------------------------------------------ "
       "(%d) (%d) (%d) (%d)\n",
-      p.iproces, p.slot_lock_held.load(), p.igeneral, p.iproces, p.pid));
+      p.iproces, p.slot_lock_held.load(), p.igeneral.load(), p.iproces, p.pid));
 
   int claimed = -1;
   long long ugene = 0;
@@ -126,7 +126,7 @@ int obtener_general(Process& p, Host& host) {
       return -1;
     }
     p.igeneral = c;
-    p.trace.asigna(strprintf("igeneral=%d iproces=%d\n", p.igeneral, p.iproces));
+    p.trace.asigna(strprintf("igeneral=%d iproces=%d\n", p.igeneral.load(), p.iproces));
     General& g = p.general[c];
     g.used = 1;
     ugene = session_number(p, c);

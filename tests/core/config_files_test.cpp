@@ -70,7 +70,9 @@ TEST(ListLine, NamesAreTheFirstWordInUpperCase) {
   for (const ListCase& c : cases) {
     auto entry = parse_list_line(c.line, c.kind);
     ASSERT_EQ(entry.has_value(), c.entry != nullptr) << c.line;
-    if (entry) EXPECT_EQ(*entry, c.entry) << c.line;
+    if (entry) {
+      EXPECT_EQ(*entry, c.entry) << c.line;
+    }
   }
 }
 
@@ -86,7 +88,9 @@ TEST(CharacterTables, RoundTripPairsOnlyAboveTheFirstSixtyFourBytes) {
   for (int c = 0; c < 64; ++c) EXPECT_EQ(p.tabla_ansi_oem[c], c);
   for (int c = 64; c < 255; ++c) {
     unsigned char o = p.tabla_ansi_oem[c];
-    if (o != c && o != 255) EXPECT_EQ(p.tabla_oem_ansi[o], c) << c;  // pairs convert back
+    if (o != c && o != 255) {
+      EXPECT_EQ(p.tabla_oem_ansi[o], c) << c;  // pairs convert back
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST(Slots, DecodingTellsThePageAndRefusesWhatLiesOutsideTheTable) {
     EXPECT_EQ(igene.has_value(), c.accepted) << c.sesion;
     EXPECT_EQ(host.page, c.page) << c.sesion;
     EXPECT_EQ(host.warnings.size(), c.warnings) << c.sesion;
-    if (c.warnings) EXPECT_EQ(host.warnings[0], "Sesion pasa de la maxima longitud");
+    if (c.warnings) {
+      EXPECT_EQ(host.warnings[0], "Sesion pasa de la maxima longitud");
+    }
   }
 }
 

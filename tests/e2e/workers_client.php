@@ -175,7 +175,7 @@ function ctl_pid(string $root, int $number): string {
 // ---- the checks --------------------------------------------------------------------
 
 // Checks one batch of answers against the live workers; returns pid => what it holds.
-function check_answers(array $o, array $answers, array $live, string $what): array {
+function check_answers(array $o, array $answers, array $live, string $what, bool $concurrent = true): array {
     $nglobal = (int)$o['nglobal'];
     $master = (int)$o['master'];
     $workers = [];
@@ -250,7 +250,7 @@ function check_answers(array $o, array $answers, array $live, string $what): arr
             if ($a['pid'] !== $b['pid']) ++$overlaps;
         }
     }
-    check($overlaps > 0, "$what: no two workers ever held sessions at the same time; the load proves nothing");
+    check($overlaps > 0 || !$concurrent, "$what: no two workers ever held sessions at the same time; the load proves nothing");
 
     ksort($workers);
     $shown = [];
@@ -283,6 +283,10 @@ function run(array $o): void {
     $serving = isset($o['master-serves']) ? [$master, ...$kids] : $kids;
     $answered = fn(array $answers) => array_values(array_intersect($kids, array_column($answers, 'pid')));
 
+    // One request at a time first: a worker that shares its parent's connection still
+    // answers then, and is named, where under load the shared socket may just hang.
+    check_answers($o, fire($o, 8, 1, $query), $serving, "$what one at a time", false);
+
     // Every worker takes part: loads of 200 requests, 16 at a time, until each has answered.
     $answers = [];
     for ($round = 0; $round < 5 && $answered($answers) !== $kids; ++$round) {
@@ -311,7 +315,7 @@ function run(array $o): void {
     for ($round = 0; $round < 5 && !in_array($fresh, array_column($answers, 'pid'), true); ++$round) {
         $answers = array_merge($answers, fire($o, 64, 16, $query));
     }
-    $after = check_answers($o, $answers, $live, "$what after kill");
+    $after = check_answers($o, $answers, isset($o['master-serves']) ? [$master, ...$live] : $live, "$what after kill");
     check(isset($after[$fresh]), "$what: the replacement worker $fresh never answered");
     check($after[$fresh]['number'] === 3, "$what: the replacement $fresh claimed number {$after[$fresh]['number']}, not 3");
     foreach ($after as $pid => $w) {
@@ -320,7 +324,10 @@ function run(array $o): void {
     }
 }
 
+// Any warning is a fault of the test, except where @ says a race is expected (a
+// process that ends while /proc is read).
 set_error_handler(function (int $level, string $message, string $file, int $line) {
+    if (!(error_reporting() & $level)) return true;
     throw new Failure("$message at line $line");
 });
 try {

@@ -9,9 +9,9 @@ require __DIR__ . '/ketu_test.inc';
 $cluster = getenv('KETU_PG_CLUSTER');
 $dir = sys_get_temp_dir() . '/ketu-pg-lost-' . bin2hex(random_bytes(4));
 $port = (int)getenv('KETU_PG_PORT') + 100;
-exec(escapeshellarg($cluster) . " start $dir $port 2>&1", $o, $rc);
-if ($rc !== 0) die("cluster: " . implode("\n", $o));
-$dsn = trim(shell_exec(escapeshellarg($cluster) . " dsn $port"));
+[$rc, $o] = ketu_sh(escapeshellarg($cluster) . " start $dir $port");
+if ($rc !== 0) die("cluster: $o");
+$dsn = trim(ketu_sh(escapeshellarg($cluster) . " dsn $port")[1]);
 $root = ketu_root();
 $child = ketu_start($root, <<<'PHP'
 $s = daxdb_sesion();
@@ -27,7 +27,7 @@ echo "still here\n";
 PHP, ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $dsn], true);
 [$proc, $pipes] = $child;
 echo fgets($pipes[1]);
-exec(escapeshellarg($cluster) . " stop $dir");
+ketu_sh(escapeshellarg($cluster) . " stop $dir");
 fwrite($pipes[0], "\n");
 $r = ketu_finish($child);
 echo $r['out'], "rc=", $r['rc'], "\n";
@@ -35,7 +35,7 @@ $log = ketu_tmp($root, 'sql.log');
 echo "sql.log: ", json_encode(strpos($log, 'sql: select 2 as two') !== false), " ",
      json_encode(strpos($log, 'programa: [/lost.php]') !== false), "\n";
 ketu_rm($root);
-exec("rm -rf " . escapeshellarg($dir));
+ketu_sh("rm -rf " . escapeshellarg($dir));
 ?>
 --EXPECT--
 before: rc=0 fetch=[]
