@@ -9,6 +9,10 @@
 
 #include "module/host.h"
 
+#ifdef HAVE_CONFIG_H
+#include "config.h"  // the phpize build's definitions
+#endif
+
 extern "C" {
 #include "php.h"
 }
