@@ -21,9 +21,12 @@ constexpr int MAX_SERROR = 512;
 constexpr int AREA_SIZE = 6251400;   // the size the traces report for a work area
 constexpr int BUF400_SIZE = 66000;
 
+// The short fields come before the value buffer, so that a column of a short value
+// touches one page of memory, not two.
 struct ColumnEntry {  // sql_def[i]
   char nombre[128];
-  char valor[MAX_ITEM_BUFFER_SIZE];
+  int32_t name_length;   // length of nombre, kept for the row writer
+  int32_t value_length;  // length of valor as the last fetch left it
   void* dbdato;
   int32_t precision;
   int32_t scale;
@@ -36,7 +39,7 @@ struct ColumnEntry {  // sql_def[i]
   uint16_t rcode;
   int32_t odbc_precision;
   int32_t odbc_scale;
-  int32_t value_length;  // length of valor as the last fetch left it
+  char valor[MAX_ITEM_BUFFER_SIZE];
 };
 
 struct WorkArea {

@@ -43,19 +43,19 @@ void open_entry_locked(Process& p, int igene, int icursor) {
       e.buf400 = allocate_buf400();
       slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
     }
-    slot_log1(p, igene, strprintf("nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE));
+    slot_log1f(p, igene, "nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE);
   }
   if (e.abierto == 1) return;
   e.abierto = 1;
-  slot_log1(p, igene, strprintf("nuevo_cursor. abierto (%d)\n", icursor));
+  slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
   std::string nombrebd =
       p.general[igene].entorno ? std::string(p.general[igene].entorno->lookup("WWW_NOMBREBD")) : std::string();
   if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
-  slot_log1(p, igene, strprintf("nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str()));
-  slot_log1(p, igene, strprintf("nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last));
+  slot_log1f(p, igene, "nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str());
+  slot_log1f(p, igene, "nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last);
   if (uses_odbc(p)) {
     slot_log1(p, igene, "nuevo_cursor. antes wodbc30\n");
-    slot_log1(p, igene, strprintf("nuevo_cursor. dentro del wodbc30. icursor=(%d)\n", icursor));
+    slot_log1f(p, igene, "nuevo_cursor. dentro del wodbc30. icursor=(%d)\n", icursor);
     cursor_odbc(p, igene, icursor, nombrebd);
   }
   // The SQL Server and Oracle sides are opened by their own layers.
@@ -140,11 +140,11 @@ Released release_entry(Process& p, int igene, int icursor) {
 void liberar_cursor(Process& p, int igene, int icursor) {
   if (!cursor_in_table(p, icursor)) return;
   CursorEntry& e = p.cursor[icursor];
-  slot_log1(p, igene, strprintf("liberar_cursor. cursor=[%d] hstmt=(%ld)\n", icursor,
-                                e.area ? static_cast<long>(reinterpret_cast<intptr_t>(e.area->hstmt)) : 0L));
-  slot_log1(p, igene, strprintf("liberar_cursor. icerrarcur=%d\n", p.settings.icerrarcur));
+  slot_log1f(p, igene, "liberar_cursor. cursor=[%d] hstmt=(%ld)\n", icursor,
+                                e.area ? static_cast<long>(reinterpret_cast<intptr_t>(e.area->hstmt)) : 0L);
+  slot_log1f(p, igene, "liberar_cursor. icerrarcur=%d\n", p.settings.icerrarcur);
   if (release_entry(p, igene, icursor).freed)
-    slot_log_any(p, igene, strprintf("Libera cursor_cursor %d  (%d)\n", icursor, AREA_SIZE));
+    slot_log_anyf(p, igene, "Libera cursor_cursor %d  (%d)\n", icursor, AREA_SIZE);
   slot_log1(p, igene, "liberar_cursor. inicializa\n");
 }
 
@@ -154,8 +154,8 @@ int release_slot_cursors(Process& p, int igene) {
     CursorEntry& e = p.cursor[i];
     if (e.usado.load() && e.igene.load() == igene) {
       Released r = release_entry(p, igene, i);
-      if (r.closed) slot_log1(p, igene, strprintf("liberar. cierra cursor (%d)\n", i));
-      if (r.freed) slot_log_any(p, igene, strprintf("Libera cursor %d  (%d)\n", i, AREA_SIZE));
+      if (r.closed) slot_log1f(p, igene, "liberar. cierra cursor (%d)\n", i);
+      if (r.freed) slot_log_anyf(p, igene, "Libera cursor %d  (%d)\n", i, AREA_SIZE);
     }
     if (e.usado.load()) ++still_used;
   }

@@ -159,7 +159,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   // A failed call must never read as success to a page that checks $daxrc.
   if (a->error == 0) a->error = -1;
   std::memcpy(a->serror, serror.c_str(), serror.size() + 1);
-  slot_log1(p, igene, strprintf("Obtener_odbc_error: error: %d   texto: %s\n", a->error, a->serror));
+  slot_log1f(p, igene, "Obtener_odbc_error: error: %d   texto: %s\n", a->error, a->serror);
 }
 
 void run_session_statement(Process& p, int igene, int icursor, const std::string& sql) {
@@ -170,7 +170,7 @@ void run_session_statement(Process& p, int igene, int icursor, const std::string
     Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
   }
   SQLFreeStmt(a->hstmt, SQL_CLOSE);
-  slot_log1(p, igene, strprintf("cursor_odbc. ejecuta rc=%d [%s]\n", rc, sql.c_str()));
+  slot_log1f(p, igene, "cursor_odbc. ejecuta rc=%d [%s]\n", rc, sql.c_str());
 }
 
 namespace {
@@ -182,9 +182,9 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   if (a && a->hstmt) {
     SQLCloseCursor(a->hstmt);
     SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
-    slot_log1(p, igene, strprintf(odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
+    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
                                               : "cursor_odbc. error al liberar hstmt (%ld) rc=%d\n",
-                                  handle_value(a->hstmt), rc));
+                                  handle_value(a->hstmt), rc);
     a->hstmt = SQL_NULL_HSTMT;
   }
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
@@ -194,13 +194,13 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
       SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
       rc = SQLDisconnect(dbc);
     }
-    slot_log1(p, igene, strprintf(odbc_ok(rc) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
+    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
                                               : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
-                                  handle_value(dbc), rc));
+                                  handle_value(dbc), rc);
     rc = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    slot_log1(p, igene, strprintf(odbc_ok(rc) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
+    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
                                               : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
-                                  handle_value(dbc), rc));
+                                  handle_value(dbc), rc);
     c.ghdbc[icursor] = SQL_NULL_HDBC;
   }
 }
@@ -218,18 +218,18 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
       c.genv.resize(icursor + 1, SQL_NULL_HENV);
       c.ghdbc.resize(icursor + 1, SQL_NULL_HDBC);
     }
-    slot_log1(p, igene, strprintf("cursor_odbc. hstmt=(%ld) ghdbc=(%ld)\n", handle_value(a->hstmt),
-                                  handle_value(c.ghdbc[icursor])));
+    slot_log1f(p, igene, "cursor_odbc. hstmt=(%ld) ghdbc=(%ld)\n", handle_value(a->hstmt),
+                                  handle_value(c.ghdbc[icursor]));
     if (s.icerrarcur == 1) {
       drop_per_cursor_handles(p, igene, icursor);
       if (!c.genv[icursor]) c.genv[icursor] = new_environment();
       SQLRETURN rc = connect(c.genv[icursor], c.ghdbc[icursor], c.gdsn, 20, true);
-      slot_log1(p, igene, strprintf("cursor_odbc. nuevo handle (%ld)\n", handle_value(c.ghdbc[icursor])));
+      slot_log1f(p, igene, "cursor_odbc. nuevo handle (%ld)\n", handle_value(c.ghdbc[icursor]));
       slot_log1(p, igene, "cursor_odbc. Activa asincrono\n");
       if (!odbc_ok(rc)) {
         DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[icursor], 1);
         if (odbc_ok(d.rc))
-          slot_log1(p, igene, strprintf("%s=%s\n", d.state.c_str(), mask_connection_string(d.message).c_str()));
+          slot_log1f(p, igene, "%s=%s\n", d.state.c_str(), mask_connection_string(d.message).c_str());
         const std::string line = strprintf("cursor_odbc. error al SQLDriverConnect (%ld) rc=%d  gdsn=[%s]\n",
                                            handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
         slot_log1(p, igene, line);
@@ -243,7 +243,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
-  slot_log1(p, igene, strprintf("cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc, handle_value(a->hstmt)));
+  slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc, handle_value(a->hstmt));
   auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
   if (!per_cursor || s.origen == SQLSERVER) {
     if (!nombrebd.empty()) run("use " + nombrebd);
@@ -296,6 +296,7 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
     col.nombre[0] = '\0';
     SQLColAttribute(a->hstmt, i, SQL_DESC_NAME, col.nombre, sizeof col.nombre, &name_length, nullptr);
     col.dsize = name_length;
+    col.name_length = static_cast<int32_t>(strnlen(col.nombre, sizeof col.nombre));
     SQLColAttribute(a->hstmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &number);
     col.dbtype = static_cast<int32_t>(number);
     number = 0;

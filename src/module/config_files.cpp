@@ -101,8 +101,8 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   General& g = p.general[igene];
   g.cargado = 1;
   LocalTime now = local_now();
-  slot_log1(p, igene, strprintf("%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
-                                time_hhmmss(now).c_str()));
+  slot_log1f(p, igene, "%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
+                                time_hhmmss(now).c_str());
   std::string name;
   for (auto source : {0, 1, 2, 3}) {
     const char* var = source < 2 ? "DAXINI" : "DAXPERFIL";
@@ -120,7 +120,7 @@ void cargar_entorno(Process& p, Host& host, int igene) {
     g.ientomalloc = 1;
   }
   g.entorno->empty();
-  slot_log_any(p, igene, strprintf("Carga entorno: %s\n", path.c_str()));
+  slot_log_anyf(p, igene, "Carga entorno: %s\n", path.c_str());
   bool overflow = false, names_full = false;
   for_each_line(path, [&](std::string_view line) {
     if (auto var = parse_entorno_line(line)) {
@@ -190,14 +190,14 @@ void cargar_sqlini(Process& p) {
 
 std::string daxbase_lookup(Process& p, int igene, std::string_view table) {
   std::string t(table);
-  slot_log1(p, igene, strprintf("daxdb_daxbase. igene=%d  tabla[%s]  idaxbase=%d\n", igene, t.c_str(), p.daxbase.last));
+  slot_log1f(p, igene, "daxdb_daxbase. igene=%d  tabla[%s]  idaxbase=%d\n", igene, t.c_str(), p.daxbase.last);
   std::string found = "0";
   for (const std::string& entry : p.daxbase.entries)
     if (entry == table) {
       found = "1";
       break;
     }
-  slot_log1(p, igene, strprintf("daxdb_daxbase. tabla[%s]  encontrado=[%s]\n", t.c_str(), found.c_str()));
+  slot_log1f(p, igene, "daxdb_daxbase. tabla[%s]  encontrado=[%s]\n", t.c_str(), found.c_str());
   return found;
 }
 

@@ -1,6 +1,7 @@
 #include "module/slots.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 
 #include "db/cursors.h"
@@ -94,6 +95,20 @@ struct DeferredPage : Host {
 };
 }  // namespace
 
+#define KETU_SLOT_LOG_FORMATTED(name, wanted)            \
+  void name(Process& p, int igene, const char* format, ...) { \
+    if (!(wanted) || !slot_log_open(p, igene)) return;      \
+    va_list args;                                           \
+    va_start(args, format);                                 \
+    std::string line = vstrprintf(format, args);            \
+    va_end(args);                                           \
+    write_log(p.general[igene], line);                      \
+  }
+KETU_SLOT_LOG_FORMATTED(slot_log1f, p.io_test() == 1)
+KETU_SLOT_LOG_FORMATTED(slot_log_anyf, p.io_test() != 0)
+KETU_SLOT_LOG_FORMATTED(slot_log2f, p.io_test() == 2)
+#undef KETU_SLOT_LOG_FORMATTED
+
 int obtener_general(Process& p, Host& host) {
   const int nglobal = p.settings.nglobal;
   p.trace.asigna(strprintf(
@@ -152,9 +167,9 @@ int obtener_general(Process& p, Host& host) {
 void liberar(Process& p, int igene) {
   if (!p.slot_in_table(igene)) return;
   General& g = p.general[igene];
-  slot_log_any(p, igene, strprintf("Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
+  slot_log_anyf(p, igene, "Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
                                    g.ientomalloc, static_cast<int>(sizeof(VariableBlock)),
-                                   g.ipostmalloc, static_cast<int>(sizeof(VariableBlock))));
+                                   g.ipostmalloc, static_cast<int>(sizeof(VariableBlock)));
   g.idioma.clear();
   g.usuario.clear();
   g.cargado = 0;
@@ -167,7 +182,7 @@ void liberar(Process& p, int igene) {
     g.ipostmalloc = 0;
   }
   const int ncursor = p.settings.ncursor;
-  slot_log1(p, igene, strprintf("liberar. revisa cursores (%d)\n", ncursor));
+  slot_log1f(p, igene, "liberar. revisa cursores (%d)\n", ncursor);
   int still_used = release_slot_cursors(p, igene);
   slot_log1(p, igene,
             strprintf("liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",

@@ -54,8 +54,13 @@ std::optional<int> decode_session(Process& p, Host& host, std::string_view sesio
 long long session_number(const Process& p, int igene);
 
 // Session log of a slot: at level 1; at any level (level not 0 and log open); at level 2.
+// The f forms format their line only when it will be written: they sit on the paths
+// of every statement and row.
 void slot_log1(Process& p, int igene, std::string_view text);
 void slot_log_any(Process& p, int igene, std::string_view text);
 void slot_log2(Process& p, int igene, std::string_view text);
+void slot_log1f(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void slot_log_anyf(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void slot_log2f(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 }  // namespace ketu

@@ -39,7 +39,15 @@ template <typename Fn>
   return host.bailed_out();
 }
 
-void return_text(zval* return_value, const std::string& text) { RETVAL_STRINGL_FAST(text.data(), text.size()); }
+// "10", the answer of every fetch past the end, interned once.
+zend_string* no_row_code = nullptr;
+
+void return_text(zval* return_value, const std::string& text) {
+  if (no_row_code && text == "10")
+    RETVAL_INTERNED_STR(no_row_code);
+  else
+    RETVAL_STRINGL_FAST(text.data(), text.size());
+}
 
 void return_maybe(zval* return_value, const ketu::MaybeText& text) {
   if (text)
@@ -62,9 +70,22 @@ HashTable* prepare_array(zval* target, bool make_array) {
   return ht;
 }
 
+// The element of key in ht. A row array that a page reuses holds the columns in
+// their order, so the bucket at the column's position is tried before hashing.
+zval* find_element(HashTable* ht, uint32_t position, const char* key, size_t key_length) {
+  if (!HT_IS_PACKED(ht) && position < ht->nNumUsed) {
+    Bucket* b = ht->arData + position;
+    if (b->key && Z_TYPE(b->val) != IS_UNDEF && ZSTR_LEN(b->key) == key_length &&
+        memcmp(ZSTR_VAL(b->key), key, key_length) == 0)
+      return &b->val;
+  }
+  return zend_symtable_str_find(ht, key, key_length);
+}
+
 // Sets one element by key, reusing the element's own string when nobody else holds it.
-void put_element(HashTable* ht, const char* key, size_t key_length, const char* value, size_t length) {
-  zval* existing = zend_symtable_str_find(ht, key, key_length);
+void put_element(HashTable* ht, uint32_t position, const char* key, size_t key_length, const char* value,
+                 size_t length) {
+  zval* existing = find_element(ht, position, key, key_length);
   if (existing && Z_TYPE_P(existing) == IS_STRING && !ZSTR_IS_INTERNED(Z_STR_P(existing)) &&
       GC_REFCOUNT(Z_STR_P(existing)) == 1 && length > 1) {
     zend_string* s = Z_STR_P(existing);
@@ -90,11 +111,11 @@ void put_element(HashTable* ht, const char* key, size_t key_length, const char* 
 void write_row(HashTable* ht, const ketu::RowView& row) {
   for (int i = 0; i < row.ncol; ++i) {
     const ketu::ColumnEntry& col = row.area->sql_def[i];
-    const size_t key_length = strnlen(col.nombre, sizeof col.nombre);
+    const size_t key_length = static_cast<size_t>(col.name_length);
     if (row.empty_values)
-      put_element(ht, col.nombre, key_length, "", 0);
+      put_element(ht, i, col.nombre, key_length, "", 0);
     else
-      put_element(ht, col.nombre, key_length, col.valor, static_cast<size_t>(col.value_length));
+      put_element(ht, i, col.nombre, key_length, col.valor, static_cast<size_t>(col.value_length));
   }
 }
 
@@ -104,6 +125,7 @@ PHP_MINIT_FUNCTION(ketu) {
 #if defined(ZTS) && defined(COMPILE_DL_KETU)
   ZEND_TSRMLS_CACHE_UPDATE();
 #endif
+  no_row_code = zend_string_init_interned("10", 2, 1);
   ketu::watch_for_fork();
   ketu::minit_ketu(P());
   return SUCCESS;
@@ -199,8 +221,9 @@ PHP_FUNCTION(daxdb_diccio) {
         if (r.touch_array) {
           host.guarded([&] {
             if (HashTable* ht = prepare_array(dic, r.make_array))
-              for (const auto& [key, entry] : r.entries)
-                put_element(ht, key.data(), key.size(), entry.data(), entry.size());
+              for (uint32_t i = 0; i < r.entries.size(); ++i)
+                put_element(ht, i, r.entries[i].first.data(), r.entries[i].first.size(), r.entries[i].second.data(),
+                            r.entries[i].second.size());
           });
         }
         return_text(return_value, r.code);

@@ -49,19 +49,19 @@ DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, b
       }
       break;
     case ODBC:
-      slot_log1(p, igene, strprintf("daxdb_diccio. dentro if tipobd=5. dcampo=%d\n", a->ncol));
+      slot_log1f(p, igene, "daxdb_diccio. dentro if tipobd=5. dcampo=%d\n", a->ncol);
       for (int i = 0; i < a->ncol; ++i) {
         const ColumnEntry& c = a->sql_def[i];
         const bool number = c.dbtype == SQL_INTEGER || c.dbtype == SQL_SMALLINT || c.dbtype == SQL_REAL ||
                             c.dbtype == SQL_DOUBLE || c.dbtype == SQL_TINYINT;
         add(i, strprintf("%s~%s~%d", c.nombre, number ? "N" : "A", c.precision));
-        slot_log1(p, igene, strprintf("daxdb_diccio. pone [%d]=[%s]\n", i, r.entries.back().second.c_str()));
+        slot_log1f(p, igene, "daxdb_diccio. pone [%d]=[%s]\n", i, r.entries.back().second.c_str());
       }
       break;
     default:
       break;
   }
-  slot_log1(p, igene, strprintf("daxdb_diccio. icursor=(%lld) [%s]\n", icursor, ""));
+  slot_log1f(p, igene, "daxdb_diccio. icursor=(%lld) [%s]\n", icursor, "");
   r.code = "";
   return r;
 }

@@ -50,7 +50,7 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
   if (!a->hstmt) {
     // A cursor whose connection could not be made (see the per-cursor mode settings).
     set_cursor_error(a, -1, "Error: SQLExecDirect\nCursor sin conexion ODBC\n");
-    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     return false;
   }
   // Discard what an earlier statement left: results, and the bindings of its columns.
@@ -62,16 +62,16 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
             strprintf("daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n", rc, 0, 1, 100));
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
     Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
-    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     return false;
   }
   SQLSMALLINT ncol = 0;
   SQLNumResultCols(a->hstmt, &ncol);
   a->ncol = ncol;
-  slot_log1(p, igene, strprintf("daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol));
+  slot_log1f(p, igene, "daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol);
   if (!describe_odbc_cursor(p, igene, icursor)) {
     p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror, busca_post(p, igene, "REQUEST_URI"));
-    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     return false;
   }
   return true;
@@ -91,8 +91,8 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   const Settings& s = p.settings;
   long long requested = leading_number(cursor_arg);
   std::string sente(statement);
-  slot_log1(p, igene, strprintf("daxdb_exec. abierto=%d tipobd=%d igene=%d icursor=%lld sente=(%s)\n",
-                                p.general[igene].abierto, s.tipobd, igene, requested, sente.c_str()));
+  slot_log1f(p, igene, "daxdb_exec. abierto=%d tipobd=%d igene=%d icursor=%lld sente=(%s)\n",
+                                p.general[igene].abierto, s.tipobd, igene, requested, sente.c_str());
   int icursor = 0;
   if (requested == 0) {
     icursor = nuevo_cursor(p, host, igene);
@@ -103,17 +103,17 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   } else {
     host.print(strprintf("Cursor1 (%lld) no corresponde al proceso (%d)\n", requested, igene));
   }
-  slot_log1(p, igene, strprintf("daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str()));
+  slot_log1f(p, igene, "daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
   if (icursor == 0) return "0";
   const std::string cursor_text = std::to_string(icursor);
   WorkArea* a = p.cursor[icursor].area;
 
-  slot_log2(p, igene, strprintf("%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor, sente.c_str()));
+  slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor, sente.c_str());
   sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size() : sente.find_first_not_of(' '));
   std::string primera;
   const int tipo_sente = classify_statement(sente, &primera);
 
-  if (s.tipobd == ORACLE) slot_log1(p, igene, strprintf("(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str()));
+  if (s.tipobd == ORACLE) slot_log1f(p, igene, "(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
   if (s.tipobd == DB400) {
     const std::string upper = to_upper(sente);
     if (upper.find("BEGIN TRANS") != std::string::npos || upper.find("COMMIT TRANSACTION") != std::string::npos ||
@@ -136,7 +136,7 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   if (!rewritten.ok) {
     set_cursor_error(a, static_cast<int>(REFUSED_RC), rewritten.error);
     a->ncol = 0;
-    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     set_results(host, "", a->serror, a->error);
     return cursor_text;
   }
@@ -166,7 +166,7 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
                      strprintf("Ninguna conexion puede ejecutar la sentencia (tipobd=%d tipobd1=%d hacer_as=%d "
                                "hacer_sql=%d)",
                                s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql));
-    slot_log1(p, igene, strprintf("daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror));
+    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     set_results(host, sente, a->serror, a->error);
     return cursor_text;
   }

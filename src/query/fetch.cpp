@@ -61,7 +61,7 @@ FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
     if (p.io_test() == 1) {
       std::string joined;
       for (int i = 0; i < a->ncol; ++i) (joined += a->sql_def[i].valor) += "|";
-      slot_log1(p, igene, strprintf("daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str()));
+      slot_log1f(p, igene, "daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str());
     }
     r.row = RowView{a, a->ncol, false};
     return r;
@@ -88,8 +88,8 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
   // A number outside the table is held by no session.
   const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
   const CursorEntry* e = igene ? &p.cursor[icursor] : nullptr;
-  slot_log1(p, igene, strprintf("daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor, igene,
-                                p.settings.tipobd, e ? e->hacer_odbc : 0));
+  slot_log1f(p, igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor, igene,
+                                p.settings.tipobd, e ? e->hacer_odbc : 0);
   if (igene == 0 || !e->area) {
     host.print(strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
     r.code = "12";

@@ -25,14 +25,14 @@ std::string daxdb_sesion(Process& p, Host& host) {
   long long ugene = session_number(p, igene);
   p.trace.asigna(strprintf("tras obtener_general  ugene=%lld  igene=%d  iproces=%d nglobal=%d\n", ugene, igene,
                            p.iproces, p.settings.nglobal));
-  slot_log1(p, igene, strprintf("daxdb_sesion. igene=%d\n", igene));
+  slot_log1f(p, igene, "daxdb_sesion. igene=%d\n", igene);
   return std::to_string(ugene);
 }
 
 bool daxdb_end(Process& p, Host& host, std::string_view sesion) {
   auto igene = decode_session(p, host, sesion, "daxdb_end");
   if (!igene) return false;
-  slot_log1(p, *igene, strprintf("daxdb_end. va a liberar (%d)\n", *igene));
+  slot_log1f(p, *igene, "daxdb_end. va a liberar (%d)\n", *igene);
   liberar(p, *igene);
   return true;
 }
@@ -96,9 +96,9 @@ MaybeText entorno_value(Process& p, Host& host, std::string_view sesion, std::st
   auto igene = decode_session(p, host, sesion, function);
   if (!igene) return std::nullopt;
   std::string n(name);
-  slot_log1(p, *igene, strprintf("%s. inicio svari[%s] igene=%d\n", function, n.c_str(), *igene));
+  slot_log1f(p, *igene, "%s. inicio svari[%s] igene=%d\n", function, n.c_str(), *igene);
   std::string value = busca_entorno(p, *igene, name);
-  slot_log1(p, *igene, strprintf("%s. [%s]=[%s]\n", function, n.c_str(), value.c_str()));
+  slot_log1f(p, *igene, "%s. [%s]=[%s]\n", function, n.c_str(), value.c_str());
   return value;
 }
 }  // namespace
@@ -115,7 +115,7 @@ MaybeText daxdb_usuario(Process& p, Host& host, std::string_view sesion) {
   auto igene = decode_session(p, host, sesion, "daxdb_usuario");
   if (!igene) return std::nullopt;
   std::string value(p.general[*igene].usuario.view());
-  slot_log1(p, *igene, strprintf("daxdb_usuario. (%d) [%s]\n", *igene, value.c_str()));
+  slot_log1f(p, *igene, "daxdb_usuario. (%d) [%s]\n", *igene, value.c_str());
   return value;
 }
 
@@ -123,7 +123,7 @@ MaybeText daxdb_idioma(Process& p, Host& host, std::string_view sesion) {
   auto igene = decode_session(p, host, sesion, "daxdb_idioma");
   if (!igene) return std::nullopt;
   std::string value(p.general[*igene].idioma.view());
-  slot_log1(p, *igene, strprintf("daxdb_idioma. (%d) [%s]\n", *igene, value.c_str()));
+  slot_log1f(p, *igene, "daxdb_idioma. (%d) [%s]\n", *igene, value.c_str());
   return value;
 }
 
