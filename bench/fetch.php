@@ -61,8 +61,10 @@ function read_odbc(string $dsn): array {
         ++$rows;
         foreach ($row as $v) $bytes += strlen($v ?? '');
     }
-    $t1 = hrtime(true);
+    // ketu gives the result back to the driver when the last fetch answers "10"; the
+    // others do it when the result is freed, so that is part of the read too.
     odbc_free_result($res);
+    $t1 = hrtime(true);
     odbc_close($conn);
     return [$rows, $bytes, $t1 - $t0, $tq - $t0];
 }
@@ -78,8 +80,9 @@ function read_pdo(string $dsn): array {
         ++$rows;
         foreach ($row as $v) $bytes += strlen($v ?? '');
     }
-    $t1 = hrtime(true);
+    $st->closeCursor();
     $st = null;
+    $t1 = hrtime(true);
     $pdo = null;
     return [$rows, $bytes, $t1 - $t0, $tq - $t0];
 }
