@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   }
   auto scrambled = ketu::cifra_clave(argv[1]);
   if (!scrambled) {
-    std::fprintf(stderr, "ketu-password: this password has a character that the mask turns into a digit\n");
+    std::fprintf(stderr,
+                 "ketu-password: this password has a character that the mask turns into a digit\n");
     return 1;
   }
   std::printf("%s\n", scrambled->c_str());

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::random_device random;
-  const unsigned char key[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+  const unsigned char key[3] = {static_cast<unsigned char>(random()),
+                                static_cast<unsigned char>(random()),
                                 static_cast<unsigned char>(random())};
   const unsigned char mask = ketu::loader_mask();
   std::fwrite(ketu::SCRIPT_MAGIC.data(), 1, ketu::SCRIPT_MAGIC.size(), out);

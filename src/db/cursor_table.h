@@ -18,7 +18,7 @@ constexpr int MDEF = 1200;
 constexpr int MAX_ITEM_BUFFER_SIZE = 5001;
 constexpr int MAX_STATEMENT = 29999;  // characters of a statement, before and after rewriting
 constexpr int MAX_SERROR = 512;
-constexpr int AREA_SIZE = 6251400;   // the size the traces report for a work area
+constexpr int AREA_SIZE = 6251400;  // the size the traces report for a work area
 constexpr int BUF400_SIZE = 66000;
 
 // The short fields come before the value buffer, so that a column of a short value

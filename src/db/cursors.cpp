@@ -31,7 +31,9 @@ bool uses_odbc(const Process& p) {
   const Settings& s = p.settings;
   return s.tipobd == ODBC || (s.tipobd1 == ODBC && !p.sqlini.absent());
 }
-bool uses_as400(const Process& p) { return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400; }
+bool uses_as400(const Process& p) {
+  return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400;
+}
 
 // Steps 4 and 5 of nuevo_cursor for a claimed entry; the caller holds ocupado.
 void open_entry_locked(Process& p, int igene, int icursor) {
@@ -48,8 +50,9 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   if (e.abierto == 1) return;
   e.abierto = 1;
   slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
-  std::string nombrebd =
-      p.general[igene].entorno ? std::string(p.general[igene].entorno->lookup("WWW_NOMBREBD")) : std::string();
+  std::string nombrebd = p.general[igene].entorno
+                             ? std::string(p.general[igene].entorno->lookup("WWW_NOMBREBD"))
+                             : std::string();
   if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
   slot_log1f(p, igene, "nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str());
   slot_log1f(p, igene, "nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last);
@@ -141,7 +144,7 @@ void liberar_cursor(Process& p, int igene, int icursor) {
   if (!cursor_in_table(p, icursor)) return;
   CursorEntry& e = p.cursor[icursor];
   slot_log1f(p, igene, "liberar_cursor. cursor=[%d] hstmt=(%ld)\n", icursor,
-                                e.area ? static_cast<long>(reinterpret_cast<intptr_t>(e.area->hstmt)) : 0L);
+             e.area ? static_cast<long>(reinterpret_cast<intptr_t>(e.area->hstmt)) : 0L);
   slot_log1f(p, igene, "liberar_cursor. icerrarcur=%d\n", p.settings.icerrarcur);
   if (release_entry(p, igene, icursor).freed)
     slot_log_anyf(p, igene, "Libera cursor_cursor %d  (%d)\n", icursor, AREA_SIZE);

@@ -14,8 +14,12 @@
 namespace ketu {
 namespace {
 
-bool odbc_ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-long handle_value(void* h) { return static_cast<long>(reinterpret_cast<intptr_t>(h)); }
+bool odbc_ok(SQLRETURN rc) {
+  return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+long handle_value(void* h) {
+  return static_cast<long>(reinterpret_cast<intptr_t>(h));
+}
 
 OdbcConnections& connections(Process& p) {
   if (!p.odbc) p.odbc = std::make_unique<OdbcConnections>();
@@ -30,18 +34,21 @@ SQLHENV new_environment() {
 }
 
 // Allocates a connection with its options and connects it; rc is the connect result.
-SQLRETURN connect(SQLHENV env, SQLHDBC& dbc, const std::string& dsn, SQLULEN login_timeout, bool async_off) {
+SQLRETURN connect(SQLHENV env, SQLHDBC& dbc, const std::string& dsn, SQLULEN login_timeout,
+                  bool async_off) {
   dbc = SQL_NULL_HDBC;
   SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
   if (!odbc_ok(rc)) return rc;
   SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(login_timeout), 0);
-  SQLSetConnectAttr(dbc, SQL_ATTR_ODBC_CURSORS, reinterpret_cast<SQLPOINTER>(SQL_CUR_USE_DRIVER), 0);
+  SQLSetConnectAttr(dbc, SQL_ATTR_ODBC_CURSORS, reinterpret_cast<SQLPOINTER>(SQL_CUR_USE_DRIVER),
+                    0);
   if (async_off)
-    SQLSetConnectAttr(dbc, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0);
+    SQLSetConnectAttr(dbc, SQL_ATTR_ASYNC_ENABLE,
+                      reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0);
   SQLCHAR out[512];
   SQLSMALLINT out_length = 0;
-  return SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(dsn.c_str())), SQL_NTS,
-                          out, sizeof out, &out_length, SQL_DRIVER_NOPROMPT);
+  return SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(dsn.c_str())),
+                          SQL_NTS, out, sizeof out, &out_length, SQL_DRIVER_NOPROMPT);
 }
 
 SQLRETURN isolation_attribute(SQLHDBC dbc) {
@@ -89,24 +96,29 @@ void abrir_bd_odbc(Process& p) {
   OdbcConnections& c = connections(p);
   const Settings& s = p.settings;
   const int possible = std::max(s.nglobal, s.ncursor);
-  p.trace.always(strprintf(
-      "abrir_bd_odbc. Inicio conexion...cursores posibles %d ... abierto_odbc=%d www_tipo_odbc=%d\n", possible,
-      c.abierto_odbc, s.tipodbc));
+  p.trace.always(
+      strprintf("abrir_bd_odbc. Inicio conexion...cursores posibles %d ... abierto_odbc=%d "
+                "www_tipo_odbc=%d\n",
+                possible, c.abierto_odbc, s.tipodbc));
   if (c.abierto_odbc == 1) return;
   if (s.tipodbc != 2) {
     c.abierto_odbc = 1;
     const std::string dsn = env_get("WWW_DSN");
     const std::string shown = mask_connection_string(dsn);
     c.henv = new_environment();
-    if (!c.henv) p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
+    if (!c.henv)
+      p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
     SQLRETURN rc = connect(c.henv, c.hdbc, dsn, 5, false);
     if (c.hdbc == SQL_NULL_HDBC)
-      p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocConnect dsn=[%s]\n", shown.c_str()));
+      p.trace.fatal_trace(
+          strprintf("abrir_bd_odbc. Error SQLAllocConnect dsn=[%s]\n", shown.c_str()));
     if (!odbc_ok(rc)) {
       DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.hdbc, 1);
       if (odbc_ok(d.rc))
-        p.trace.always(strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(), mask_connection_string(d.message).c_str()));
-      p.trace.fatal_trace(strprintf("abrir_bd_odbc. SQLDriverConnect error  dsn=[%s] rc=%d\n", shown.c_str(), rc));
+        p.trace.always(strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(),
+                                 mask_connection_string(d.message).c_str()));
+      p.trace.fatal_trace(
+          strprintf("abrir_bd_odbc. SQLDriverConnect error  dsn=[%s] rc=%d\n", shown.c_str(), rc));
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
                              isolation_attribute(c.hdbc)));
@@ -128,11 +140,13 @@ void abrir_bd_odbc(Process& p) {
       DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[i], 1);
       shown_rc = d.rc;
       if (odbc_ok(d.rc))
-        p.trace.always(strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(), mask_connection_string(d.message).c_str()));
+        p.trace.always(strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(),
+                                 mask_connection_string(d.message).c_str()));
       if (c.ghdbc[i]) SQLFreeHandle(SQL_HANDLE_DBC, c.ghdbc[i]);
       c.ghdbc[i] = SQL_NULL_HDBC;
     }
-    p.trace.always(strprintf("abrir_bd_odbc. [%d] SQLDriverConnect ok  dsn=[%s] rc=%d\n", i, shown.c_str(), shown_rc));
+    p.trace.always(strprintf("abrir_bd_odbc. [%d] SQLDriverConnect ok  dsn=[%s] rc=%d\n", i,
+                             shown.c_str(), shown_rc));
   }
 }
 
@@ -140,15 +154,16 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   WorkArea* a = p.cursor[icursor].area;
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
-  const std::string request_uri =
-      p.slot_in_table(igene) && p.general[igene].post ? std::string(p.general[igene].post->lookup("REQUEST_URI")) : "";
+  const std::string request_uri = p.slot_in_table(igene) && p.general[igene].post
+                                      ? std::string(p.general[igene].post->lookup("REQUEST_URI"))
+                                      : "";
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;
     if (d.native == 3621) continue;
     if (d.native != 0 && a->error == 0) a->error = d.native;
-    std::string line = strprintf("nativo=(%d) estado=(%s) error=(%s)\n", static_cast<int>(d.native), d.state.c_str(),
-                                 d.message.c_str());
+    std::string line = strprintf("nativo=(%d) estado=(%s) error=(%s)\n", static_cast<int>(d.native),
+                                 d.state.c_str(), d.message.c_str());
     if (serror.size() + line.size() < MAX_SERROR) serror += line;
     if (d.native == 0) break;
     std::string lines;
@@ -165,7 +180,8 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
 void run_session_statement(Process& p, int igene, int icursor, const std::string& sql) {
   WorkArea* a = p.cursor[icursor].area;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
-  SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+  SQLRETURN rc =
+      SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
     Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
   }
@@ -182,9 +198,10 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   if (a && a->hstmt) {
     SQLCloseCursor(a->hstmt);
     SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
-    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
-                                              : "cursor_odbc. error al liberar hstmt (%ld) rc=%d\n",
-                                  handle_value(a->hstmt), rc);
+    slot_log1f(p, igene,
+               odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
+                           : "cursor_odbc. error al liberar hstmt (%ld) rc=%d\n",
+               handle_value(a->hstmt), rc);
     a->hstmt = SQL_NULL_HSTMT;
   }
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
@@ -194,13 +211,15 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
       SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
       rc = SQLDisconnect(dbc);
     }
-    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
-                                              : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
-                                  handle_value(dbc), rc);
+    slot_log1f(p, igene,
+               odbc_ok(rc) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
+                           : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
+               handle_value(dbc), rc);
     rc = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    slot_log1f(p, igene, odbc_ok(rc) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
-                                              : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
-                                  handle_value(dbc), rc);
+    slot_log1f(p, igene,
+               odbc_ok(rc) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
+                           : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
+               handle_value(dbc), rc);
     c.ghdbc[icursor] = SQL_NULL_HDBC;
   }
 }
@@ -219,7 +238,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
       c.ghdbc.resize(icursor + 1, SQL_NULL_HDBC);
     }
     slot_log1f(p, igene, "cursor_odbc. hstmt=(%ld) ghdbc=(%ld)\n", handle_value(a->hstmt),
-                                  handle_value(c.ghdbc[icursor]));
+               handle_value(c.ghdbc[icursor]));
     if (s.icerrarcur == 1) {
       drop_per_cursor_handles(p, igene, icursor);
       if (!c.genv[icursor]) c.genv[icursor] = new_environment();
@@ -229,9 +248,11 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
       if (!odbc_ok(rc)) {
         DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[icursor], 1);
         if (odbc_ok(d.rc))
-          slot_log1f(p, igene, "%s=%s\n", d.state.c_str(), mask_connection_string(d.message).c_str());
-        const std::string line = strprintf("cursor_odbc. error al SQLDriverConnect (%ld) rc=%d  gdsn=[%s]\n",
-                                           handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
+          slot_log1f(p, igene, "%s=%s\n", d.state.c_str(),
+                     mask_connection_string(d.message).c_str());
+        const std::string line =
+            strprintf("cursor_odbc. error al SQLDriverConnect (%ld) rc=%d  gdsn=[%s]\n",
+                      handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
         slot_log1(p, igene, line);
         end_process(line);
       }
@@ -243,7 +264,8 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
-  slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc, handle_value(a->hstmt));
+  slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
+             handle_value(a->hstmt));
   auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
   if (!per_cursor || s.origen == SQLSERVER) {
     if (!nombrebd.empty()) run("use " + nombrebd);
@@ -284,8 +306,8 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
   WorkArea* a = p.cursor[icursor].area;
   if (a->ncol > MDEF) {
     a->error = -1;
-    std::snprintf(a->serror, sizeof a->serror, "Superado numero maximo MDEF ODBC (%d columnas, maximo %d)\n", a->ncol,
-                  MDEF);
+    std::snprintf(a->serror, sizeof a->serror,
+                  "Superado numero maximo MDEF ODBC (%d columnas, maximo %d)\n", a->ncol, MDEF);
     a->ncol = 0;
     return false;
   }
@@ -294,7 +316,8 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
     SQLSMALLINT name_length = 0;
     SQLLEN number = 0;
     col.nombre[0] = '\0';
-    SQLColAttribute(a->hstmt, i, SQL_DESC_NAME, col.nombre, sizeof col.nombre, &name_length, nullptr);
+    SQLColAttribute(a->hstmt, i, SQL_DESC_NAME, col.nombre, sizeof col.nombre, &name_length,
+                    nullptr);
     col.dsize = name_length;
     col.name_length = static_cast<int32_t>(strnlen(col.nombre, sizeof col.nombre));
     SQLColAttribute(a->hstmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &number);

@@ -17,7 +17,7 @@ class OdbcConnections {
   int abierto_odbc = 0;
   SQLHENV henv = SQL_NULL_HENV;  // single-connection mode
   SQLHDBC hdbc = SQL_NULL_HDBC;
-  std::vector<SQLHENV> genv;     // per-cursor mode, one entry per cursor number
+  std::vector<SQLHENV> genv;  // per-cursor mode, one entry per cursor number
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
 };

@@ -15,7 +15,9 @@ unsigned char byte_setting(const char* name, unsigned char fallback) {
   return static_cast<unsigned char>(value);
 }
 
-unsigned char password_mask() { return byte_setting("KETU_PASSWORD_MASK", DEFAULT_PASSWORD_MASK); }
+unsigned char password_mask() {
+  return byte_setting("KETU_PASSWORD_MASK", DEFAULT_PASSWORD_MASK);
+}
 
 namespace {
 int hex_digit(char c) {
@@ -23,7 +25,9 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return 0;
 }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 }  // namespace
 
 std::string descifra_clave(std::string_view scrambled) {

@@ -30,7 +30,8 @@ std::optional<std::string> parse_list_line(std::string_view line, ListKind kind)
   size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) start = line.size();
   size_t end = line.find(' ', start);
-  std::string_view name = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  std::string_view name =
+      line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   if (name.empty()) return std::nullopt;
   if (kind != ListKind::daxbase && (name[0] == '\n' || name[0] == '\r')) return std::nullopt;
   std::string upper = to_upper(trim_right_blanks(name));
@@ -62,7 +63,8 @@ bool for_each_line(const std::string& path, Fn&& fn) {
 }  // namespace
 
 void build_character_tables(Process& p) {
-  for (int c = 0; c < 256; ++c) p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
+  for (int c = 0; c < 256; ++c)
+    p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
   for (int c = 64; c <= 254; ++c) {
     unsigned char o = ansi_to_oem(static_cast<unsigned char>(c));
     if (o != c && oem_to_ansi(o) == c) {
@@ -79,7 +81,8 @@ void cargar_entorno_startup(Process& p) {
   bool opened = for_each_line(path, [&](std::string_view line) {
     if (auto var = parse_entorno_line(line)) {
       std::string shown = masked_value(var->name, var->value);
-      p.trace.line(strprintf(var->name.size() < 8 ? "%s\t\t%s\n" : "%s\t%s\n", var->name.c_str(), shown.c_str()));
+      p.trace.line(strprintf(var->name.size() < 8 ? "%s\t\t%s\n" : "%s\t%s\n", var->name.c_str(),
+                             shown.c_str()));
       env_put(var->name, var->value);
     }
     return true;
@@ -102,7 +105,7 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   g.cargado = 1;
   LocalTime now = local_now();
   slot_log1f(p, igene, "%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
-                                time_hhmmss(now).c_str());
+             time_hhmmss(now).c_str());
   std::string name;
   for (auto source : {0, 1, 2, 3}) {
     const char* var = source < 2 ? "DAXINI" : "DAXPERFIL";
@@ -134,7 +137,8 @@ void cargar_entorno(Process& p, Host& host, int igene) {
     return true;
   });
   if (names_full)
-    slot_log_any(p, igene, "cargar_entorno. Superado numero maximo de MVARS, variables ignoradas\n");
+    slot_log_any(p, igene,
+                 "cargar_entorno. Superado numero maximo de MVARS, variables ignoradas\n");
   if (overflow) {
     host.print("Superado numero maximo de MVARV\n<br>");
     end_process("cargar_entorno. Superado numero maximo de MVARV");
@@ -174,9 +178,11 @@ void cargar_sqlini(Process& p) {
       const std::string& e = f.list->entries.back();
       const int i = f.list->last;
       if (f.kind == ListKind::sqlserver) {
-        auto at = [&](size_t back) { return e.size() >= back ? static_cast<unsigned char>(e[e.size() - back]) : 0u; };
-        p.trace.line(strprintf("kkqzw %d [%s<-] k=%d (%x,%x,%x)\n", i, e.c_str(), static_cast<int>(e.size()),
-                               at(3), at(2), at(1)));
+        auto at = [&](size_t back) {
+          return e.size() >= back ? static_cast<unsigned char>(e[e.size() - back]) : 0u;
+        };
+        p.trace.line(strprintf("kkqzw %d [%s<-] k=%d (%x,%x,%x)\n", i, e.c_str(),
+                               static_cast<int>(e.size()), at(3), at(2), at(1)));
       } else if (f.kind == ListKind::db400) {
         p.trace.line(strprintf("kkqzw %d [%s] \n", i, e.c_str()));
       } else {
@@ -185,12 +191,14 @@ void cargar_sqlini(Process& p) {
       return true;
     });
   }
-  p.trace.line(strprintf("cargar_sqlini. finaliza isqlini (%d) idaxbase (%d)\n", p.sqlini.last, p.daxbase.last));
+  p.trace.line(strprintf("cargar_sqlini. finaliza isqlini (%d) idaxbase (%d)\n", p.sqlini.last,
+                         p.daxbase.last));
 }
 
 std::string daxbase_lookup(Process& p, int igene, std::string_view table) {
   std::string t(table);
-  slot_log1f(p, igene, "daxdb_daxbase. igene=%d  tabla[%s]  idaxbase=%d\n", igene, t.c_str(), p.daxbase.last);
+  slot_log1f(p, igene, "daxdb_daxbase. igene=%d  tabla[%s]  idaxbase=%d\n", igene, t.c_str(),
+             p.daxbase.last);
   std::string found = "0";
   for (const std::string& entry : p.daxbase.entries)
     if (entry == table) {

@@ -45,7 +45,7 @@ struct Process {
 
   std::mutex slot_lock;
   std::atomic<int> slot_lock_held{0};  // shown by the slot-allocation log
-  std::atomic<int> igeneral{0};  // read by the slot-allocation log before the lock
+  std::atomic<int> igeneral{0};        // read by the slot-allocation log before the lock
   std::array<General, MGLOBAL + 1> general;
 
   std::mutex ocupado;

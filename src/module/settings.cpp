@@ -57,7 +57,9 @@ void read_database_settings(Settings& s) {
   s.ebcdic = int_setting("WWW_EBCDIC", 0);
 }
 
-void read_cursor_setting(Settings& s) { s.ncursor = std::clamp(int_setting("WWW_CURSOR", MCURSOR), 0, MCURSOR); }
+void read_cursor_setting(Settings& s) {
+  s.ncursor = std::clamp(int_setting("WWW_CURSOR", MCURSOR), 0, MCURSOR);
+}
 
 void read_session_settings(Settings& s) {
   s.isolation = env_get("WWW_ISOLATION");

@@ -95,14 +95,14 @@ struct DeferredPage : Host {
 };
 }  // namespace
 
-#define KETU_SLOT_LOG_FORMATTED(name, wanted)            \
+#define KETU_SLOT_LOG_FORMATTED(name, wanted)                 \
   void name(Process& p, int igene, const char* format, ...) { \
-    if (!(wanted) || !slot_log_open(p, igene)) return;      \
-    va_list args;                                           \
-    va_start(args, format);                                 \
-    std::string line = vstrprintf(format, args);            \
-    va_end(args);                                           \
-    write_log(p.general[igene], line);                      \
+    if (!(wanted) || !slot_log_open(p, igene)) return;        \
+    va_list args;                                             \
+    va_start(args, format);                                   \
+    std::string line = vstrprintf(format, args);              \
+    va_end(args);                                             \
+    write_log(p.general[igene], line);                        \
   }
 KETU_SLOT_LOG_FORMATTED(slot_log1f, p.io_test() == 1)
 KETU_SLOT_LOG_FORMATTED(slot_log_anyf, p.io_test() != 0)
@@ -160,7 +160,8 @@ int obtener_general(Process& p, Host& host) {
     claimed = c;
   }
   if (!deferred.text.empty()) host.print(deferred.text);
-  p.trace.asigna(strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
+  p.trace.asigna(
+      strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
   return claimed;
 }
 
@@ -168,8 +169,8 @@ void liberar(Process& p, int igene) {
   if (!p.slot_in_table(igene)) return;
   General& g = p.general[igene];
   slot_log_anyf(p, igene, "Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
-                                   g.ientomalloc, static_cast<int>(sizeof(VariableBlock)),
-                                   g.ipostmalloc, static_cast<int>(sizeof(VariableBlock)));
+                g.ientomalloc, static_cast<int>(sizeof(VariableBlock)), g.ipostmalloc,
+                static_cast<int>(sizeof(VariableBlock)));
   g.idioma.clear();
   g.usuario.clear();
   g.cargado = 0;
@@ -210,12 +211,14 @@ void revisa_sesion(Process& p, Host& host, long long igene, const char* function
     host.print(strprintf("%s - conexion (%lld) no esta usada.<br>", function, igene));
 }
 
-std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion, const char* function) {
+std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion,
+                                  const char* function) {
   if (sesion.size() > 10) {
     host.warn("Sesion pasa de la maxima longitud");
     return std::nullopt;
   }
-  long long igene = leading_number(sesion) - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+  long long igene =
+      leading_number(sesion) - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
   revisa_sesion(p, host, igene, function);
   if (!p.slot_in_table(igene)) return std::nullopt;
   return static_cast<int>(igene);

@@ -48,7 +48,8 @@ void revisa_sesion(Process& p, Host& host, long long igene, const char* function
 
 // Decodes a session argument of a PHP function: nullopt means "return FALSE" (an
 // over-long string, warned, or a slot outside the table, refused after the messages).
-std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion, const char* function);
+std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion,
+                                  const char* function);
 
 // ugene of a slot index.
 long long session_number(const Process& p, int igene);
@@ -59,8 +60,11 @@ long long session_number(const Process& p, int igene);
 void slot_log1(Process& p, int igene, std::string_view text);
 void slot_log_any(Process& p, int igene, std::string_view text);
 void slot_log2(Process& p, int igene, std::string_view text);
-void slot_log1f(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void slot_log_anyf(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void slot_log2f(Process& p, int igene, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void slot_log1f(Process& p, int igene, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void slot_log_anyf(Process& p, int igene, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void slot_log2f(Process& p, int igene, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 }  // namespace ketu

@@ -48,7 +48,8 @@ void open_startup_connection(Process& p) {
   const Settings& s = p.settings;
   if (s.tipobd == ODBC || (s.tipobd == DB400 && s.tipobd1 == ODBC && !p.sqlini.absent())) {
     abrir_bd_odbc(p);
-  } else if (s.tipobd == SQLSERVER || (s.tipobd == DB400 && s.tipobd1 == SQLSERVER && !p.sqlini.absent())) {
+  } else if (s.tipobd == SQLSERVER ||
+             (s.tipobd == DB400 && s.tipobd1 == SQLSERVER && !p.sqlini.absent())) {
     p.trace.line("Va a abrir sqlserver\n");
     // The SQL Server layer comes with its own connection code.
   } else if (s.tipobd == ORACLE) {
@@ -64,7 +65,8 @@ void minit_ketu(Process& p) {
   p.pid = getpid();
   p.trace.set_pid(p.pid);
   p.trace.set_root(read_root());
-  for (int c = 0; c < 256; ++c) p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
+  for (int c = 0; c < 256; ++c)
+    p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
   p.sqlini.last = p.db400ini.last = p.daxbase.last = -1;
   p.trace.line("minit_ketu. inicio ejecuci\xA2n asistida\n");
   obtener_proceso(p);
@@ -72,11 +74,13 @@ void minit_ketu(Process& p) {
   cargar_sqlini(p);
   read_database_settings(p.settings);
   Settings& s = p.settings;
-  p.trace.line(strprintf("nglobal=%d   www_global=(%s) tipobd=(%d) [%s]  tipodbc=[%d] irene=(%d)\n", s.nglobal,
-                         s.www_global.c_str(), s.tipobd, s.www_tipobd.c_str(), s.tipodbc, s.irene));
+  p.trace.line(strprintf("nglobal=%d   www_global=(%s) tipobd=(%d) [%s]  tipodbc=[%d] irene=(%d)\n",
+                         s.nglobal, s.www_global.c_str(), s.tipobd, s.www_tipobd.c_str(), s.tipodbc,
+                         s.irene));
   init_general(p);
-  p.trace.line(strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
-                         p.trace.root().c_str(), p.pid, p.iproces, s.nglobal));
+  p.trace.line(
+      strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
+                p.trace.root().c_str(), p.pid, p.iproces, s.nglobal));
   read_cursor_setting(s);
   init_cursor_table(p);
   read_session_settings(s);
@@ -93,7 +97,8 @@ void minit_ketu(Process& p) {
     long long n = leading_number(env_get("WWW_GLOBAL1"));
     s.nglobal1 = n > 0 ? static_cast<int>(std::min<long long>(n, MGLOBAL)) : s.nglobal;
     for (int i = 1; i <= s.nglobal1; ++i)
-      p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n", s.nglobal1, i));
+      p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n",
+                             s.nglobal1, i));
     // The AS/400 link and its EBCDIC tables come with their own layer.
   }
   p.trace.line("minit_ketu ---- finalizado --------");
@@ -144,8 +149,9 @@ void ensure_own_process(Process& p) {
   p.igeneral = 0;
   init_cursor_table(p);
   open_startup_connection(p);
-  p.trace.line(strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
-                         p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
+  p.trace.line(
+      strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
+                p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
 }
 
 }  // namespace ketu

@@ -28,12 +28,15 @@ void Trace::asigna(std::string_view text) const {
 }
 
 void Trace::asigna_always(std::string_view text) const {
-  if (!silent) append_to_file(tmp_path("asigna.txt"), text); }
+  if (!silent) append_to_file(tmp_path("asigna.txt"), text);
+}
 
 void Trace::error_log_entry(std::string_view lines, std::string_view request_uri) const {
   std::string entry = dated_header(52);
   entry += lines;
-  if (!request_uri.empty()) entry += strprintf("programa: [%.*s]\n\n", static_cast<int>(request_uri.size()), request_uri.data());
+  if (!request_uri.empty())
+    entry +=
+        strprintf("programa: [%.*s]\n\n", static_cast<int>(request_uri.size()), request_uri.data());
   if (!silent) append_to_file(tmp_path("sql.log"), entry);
 }
 
@@ -73,7 +76,8 @@ std::string mask_connection_string(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view entry = text.substr(i, end - i);
     size_t eq = entry.find('=');
-    std::string key = to_upper(trim_right_blanks(entry.substr(0, eq == std::string_view::npos ? 0 : eq)));
+    std::string key =
+        to_upper(trim_right_blanks(entry.substr(0, eq == std::string_view::npos ? 0 : eq)));
     while (!key.empty() && key.front() == ' ') key.erase(0, 1);
     if (eq != std::string_view::npos && (key == "PWD" || key == "PASSWORD")) {
       out.append(entry.substr(0, eq + 1));

@@ -22,7 +22,9 @@ using ketu::php::PhpHost;
 
 namespace {
 
-ketu::Process& P() { return ketu::process(); }
+ketu::Process& P() {
+  return ketu::process();
+}
 
 // Runs one call of the core with a host for this request. A C++ exception never
 // reaches PHP, and a bailout caught by the host is re-raised by the caller only after
@@ -83,8 +85,8 @@ zval* find_element(HashTable* ht, uint32_t position, const char* key, size_t key
 }
 
 // Sets one element by key, reusing the element's own string when nobody else holds it.
-void put_element(HashTable* ht, uint32_t position, const char* key, size_t key_length, const char* value,
-                 size_t length) {
+void put_element(HashTable* ht, uint32_t position, const char* key, size_t key_length,
+                 const char* value, size_t length) {
   zval* existing = find_element(ht, position, key, key_length);
   if (existing && Z_TYPE_P(existing) == IS_STRING && !ZSTR_IS_INTERNED(Z_STR_P(existing)) &&
       GC_REFCOUNT(Z_STR_P(existing)) == 1 && length > 1) {
@@ -139,24 +141,30 @@ PHP_MINFO_FUNCTION(ketu) {
 
 PHP_FUNCTION(daxdb_sesion) {
   ZEND_PARSE_PARAMETERS_NONE();
-  if (run_call([&](PhpHost& host) { return_text(return_value, ketu::daxdb_sesion(P(), host)); })) zend_bailout();
+  if (run_call([&](PhpHost& host) { return_text(return_value, ketu::daxdb_sesion(P(), host)); }))
+    zend_bailout();
 }
 
 PHP_FUNCTION(daxdb_end) {
   char* sesion;
   size_t sesion_len;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
-  if (run_call([&](PhpHost& host) { RETVAL_BOOL(ketu::daxdb_end(P(), host, {sesion, sesion_len})); })) zend_bailout();
+  if (run_call([&](PhpHost& host) {
+        RETVAL_BOOL(ketu::daxdb_end(P(), host, {sesion, sesion_len}));
+      }))
+    zend_bailout();
 }
 
 PHP_FUNCTION(daxdb_informa) {
   char *sesion, *name, *value, *unused;
   size_t sesion_len, name_len, value_len, unused_len;
-  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ssss", &sesion, &sesion_len, &name, &name_len, &value, &value_len,
-                            &unused, &unused_len) == FAILURE)
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ssss", &sesion, &sesion_len, &name, &name_len, &value,
+                            &value_len, &unused, &unused_len) == FAILURE)
     return;
   if (run_call([&](PhpHost& host) {
-        if (!ketu::daxdb_informa(P(), host, {sesion, sesion_len}, {name, name_len}, {value, value_len})) RETVAL_FALSE;
+        if (!ketu::daxdb_informa(P(), host, {sesion, sesion_len}, {name, name_len},
+                                 {value, value_len}))
+          RETVAL_FALSE;
       }))
     zend_bailout();
 }
@@ -184,12 +192,12 @@ PHP_FUNCTION(daxdb_entorno) {
 PHP_FUNCTION(daxdb_exec) {
   char *sesion, *cursor, *sente;
   size_t sesion_len, cursor_len, sente_len;
-  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sss", &sesion, &sesion_len, &cursor, &cursor_len, &sente, &sente_len) ==
-      FAILURE)
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sss", &sesion, &sesion_len, &cursor, &cursor_len,
+                            &sente, &sente_len) == FAILURE)
     return;
   if (run_call([&](PhpHost& host) {
-        return_maybe(return_value, ketu::daxdb_exec(P(), host, {sesion, sesion_len}, {cursor, cursor_len},
-                                                    {sente, sente_len}));
+        return_maybe(return_value, ketu::daxdb_exec(P(), host, {sesion, sesion_len},
+                                                    {cursor, cursor_len}, {sente, sente_len}));
       }))
     zend_bailout();
 }
@@ -200,7 +208,8 @@ PHP_FUNCTION(daxdb_fetch) {
   zval* row;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "sz", &cursor, &cursor_len, &row) == FAILURE) return;
   if (run_call([&](PhpHost& host) {
-        ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len}, Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
+        ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len},
+                                                Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
         if (r.touch_array) {
           host.guarded([&] {
             if (HashTable* ht = prepare_array(row, r.make_array)) write_row(ht, r.row);
@@ -217,13 +226,14 @@ PHP_FUNCTION(daxdb_diccio) {
   zval* dic;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "sz", &cursor, &cursor_len, &dic) == FAILURE) return;
   if (run_call([&](PhpHost& host) {
-        ketu::DiccioResult r = ketu::daxdb_diccio(P(), host, {cursor, cursor_len}, Z_TYPE_P(Z_REFVAL_P(dic)) == IS_ARRAY);
+        ketu::DiccioResult r = ketu::daxdb_diccio(P(), host, {cursor, cursor_len},
+                                                  Z_TYPE_P(Z_REFVAL_P(dic)) == IS_ARRAY);
         if (r.touch_array) {
           host.guarded([&] {
             if (HashTable* ht = prepare_array(dic, r.make_array))
               for (uint32_t i = 0; i < r.entries.size(); ++i)
-                put_element(ht, i, r.entries[i].first.data(), r.entries[i].first.size(), r.entries[i].second.data(),
-                            r.entries[i].second.size());
+                put_element(ht, i, r.entries[i].first.data(), r.entries[i].first.size(),
+                            r.entries[i].second.data(), r.entries[i].second.size());
           });
         }
         return_text(return_value, r.code);
@@ -235,14 +245,20 @@ PHP_FUNCTION(daxdb_encrip_on) {
   char* text;
   size_t text_len;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &text, &text_len) == FAILURE) return;
-  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_encrip_on({text, text_len})); })) zend_bailout();
+  if (run_call([&](PhpHost&) {
+        return_text(return_value, ketu::daxdb_encrip_on({text, text_len}));
+      }))
+    zend_bailout();
 }
 
 PHP_FUNCTION(daxdb_encrip_off) {
   char* text;
   size_t text_len;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &text, &text_len) == FAILURE) return;
-  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_encrip_off({text, text_len})); })) zend_bailout();
+  if (run_call([&](PhpHost&) {
+        return_text(return_value, ketu::daxdb_encrip_off({text, text_len}));
+      }))
+    zend_bailout();
 }
 
 PHP_FUNCTION(daxdb_killdll) {
@@ -254,18 +270,25 @@ PHP_FUNCTION(daxdb_killdll) {
 PHP_FUNCTION(daxdb_putenv) {
   char *name, *value;
   size_t name_len, value_len;
-  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &name, &name_len, &value, &value_len) == FAILURE) return;
-  if (run_call([&](PhpHost&) { ketu::daxdb_putenv(P(), {name, name_len}, {value, value_len}); })) zend_bailout();
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &name, &name_len, &value, &value_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost&) { ketu::daxdb_putenv(P(), {name, name_len}, {value, value_len}); }))
+    zend_bailout();
 }
 
 namespace {
 // The functions of the form (session, name) -> string or FALSE.
-using SessionNameFn = ketu::MaybeText (*)(ketu::Process&, ketu::Host&, std::string_view, std::string_view);
+using SessionNameFn = ketu::MaybeText (*)(ketu::Process&, ketu::Host&, std::string_view,
+                                          std::string_view);
 void session_name_call(INTERNAL_FUNCTION_PARAMETERS, SessionNameFn fn) {
   char *sesion, *name;
   size_t sesion_len, name_len;
-  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &sesion, &sesion_len, &name, &name_len) == FAILURE) return;
-  if (run_call([&](PhpHost& host) { return_maybe(return_value, fn(P(), host, {sesion, sesion_len}, {name, name_len})); }))
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &sesion, &sesion_len, &name, &name_len) ==
+      FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        return_maybe(return_value, fn(P(), host, {sesion, sesion_len}, {name, name_len}));
+      }))
     zend_bailout();
 }
 using SessionFn = ketu::MaybeText (*)(ketu::Process&, ketu::Host&, std::string_view);
@@ -273,22 +296,37 @@ void session_call(INTERNAL_FUNCTION_PARAMETERS, SessionFn fn) {
   char* sesion;
   size_t sesion_len;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) return;
-  if (run_call([&](PhpHost& host) { return_maybe(return_value, fn(P(), host, {sesion, sesion_len})); }))
+  if (run_call([&](PhpHost& host) {
+        return_maybe(return_value, fn(P(), host, {sesion, sesion_len}));
+      }))
     zend_bailout();
 }
 }  // namespace
 
-PHP_FUNCTION(daxdb_daxbase) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_daxbase); }
-PHP_FUNCTION(daxdb_entolocal) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_entolocal); }
-PHP_FUNCTION(daxdb_valor) { session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_valor); }
-PHP_FUNCTION(daxdb_usuario) { session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_usuario); }
-PHP_FUNCTION(daxdb_idioma) { session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_idioma); }
+PHP_FUNCTION(daxdb_daxbase) {
+  session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_daxbase);
+}
+PHP_FUNCTION(daxdb_entolocal) {
+  session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_entolocal);
+}
+PHP_FUNCTION(daxdb_valor) {
+  session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_valor);
+}
+PHP_FUNCTION(daxdb_usuario) {
+  session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_usuario);
+}
+PHP_FUNCTION(daxdb_idioma) {
+  session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_idioma);
+}
 
 PHP_FUNCTION(daxdb_load) {
   char* path;
   size_t path_len;
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &path, &path_len) == FAILURE) return;
-  if (run_call([&](PhpHost&) { return_text(return_value, ketu::daxdb_load(P(), {path, path_len})); })) zend_bailout();
+  if (run_call([&](PhpHost&) {
+        return_text(return_value, ketu::daxdb_load(P(), {path, path_len}));
+      }))
+    zend_bailout();
 }
 
 PHP_FUNCTION(kdaxinfo) {

@@ -33,8 +33,12 @@ class PhpHost final : public Host {
   template <typename Fn>
   void guarded(Fn&& fn) {
     if (bailed_out_) return;  // the request is already being torn down
-    zend_try { fn(); }
-    zend_catch { bailed_out_ = true; }
+    zend_try {
+      fn();
+    }
+    zend_catch {
+      bailed_out_ = true;
+    }
     zend_end_try();
   }
 

@@ -22,8 +22,13 @@ LocalTime local_now() {
   gettimeofday(&tv, nullptr);
   tm parts{};
   localtime_r(&tv.tv_sec, &parts);
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                   parts.tm_min,         parts.tm_sec,     static_cast<int>(tv.tv_usec / 1000)};
+  return LocalTime{parts.tm_year + 1900,
+                   parts.tm_mon + 1,
+                   parts.tm_mday,
+                   parts.tm_hour,
+                   parts.tm_min,
+                   parts.tm_sec,
+                   static_cast<int>(tv.tv_usec / 1000)};
 }
 
 void set_clock_for_tests(std::function<LocalTime()> clock) {

@@ -38,7 +38,11 @@ const std::array<unsigned char, 256>& oem_ansi() {
 
 }  // namespace
 
-unsigned char ansi_to_oem(unsigned char c) { return ansi_oem()[c]; }
-unsigned char oem_to_ansi(unsigned char c) { return oem_ansi()[c]; }
+unsigned char ansi_to_oem(unsigned char c) {
+  return ansi_oem()[c];
+}
+unsigned char oem_to_ansi(unsigned char c) {
+  return oem_ansi()[c];
+}
 
 }  // namespace ketu

@@ -20,7 +20,8 @@ DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, b
   }
   const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
   if (igene == 0 || !p.cursor[icursor].area) {
-    host.print(strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
+    host.print(
+        strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
     r.code = "12";
     return r;
   }
@@ -52,8 +53,9 @@ DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, b
       slot_log1f(p, igene, "daxdb_diccio. dentro if tipobd=5. dcampo=%d\n", a->ncol);
       for (int i = 0; i < a->ncol; ++i) {
         const ColumnEntry& c = a->sql_def[i];
-        const bool number = c.dbtype == SQL_INTEGER || c.dbtype == SQL_SMALLINT || c.dbtype == SQL_REAL ||
-                            c.dbtype == SQL_DOUBLE || c.dbtype == SQL_TINYINT;
+        const bool number = c.dbtype == SQL_INTEGER || c.dbtype == SQL_SMALLINT ||
+                            c.dbtype == SQL_REAL || c.dbtype == SQL_DOUBLE ||
+                            c.dbtype == SQL_TINYINT;
         add(i, strprintf("%s~%s~%d", c.nombre, number ? "N" : "A", c.precision));
         slot_log1f(p, igene, "daxdb_diccio. pone [%d]=[%s]\n", i, r.entries.back().second.c_str());
       }

@@ -57,9 +57,13 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
   SQLCancel(a->hstmt);
   SQLFreeStmt(a->hstmt, SQL_CLOSE);
   SQLFreeStmt(a->hstmt, SQL_UNBIND);
-  SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql), static_cast<SQLINTEGER>(sente.size()));
-  slot_log1(p, igene,
-            strprintf("daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n", rc, 0, 1, 100));
+  SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql),
+                               static_cast<SQLINTEGER>(sente.size()));
+  slot_log1(
+      p, igene,
+      strprintf(
+          "daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n", rc,
+          0, 1, 100));
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
     Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
     slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
@@ -70,7 +74,8 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
   a->ncol = ncol;
   slot_log1f(p, igene, "daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol);
   if (!describe_odbc_cursor(p, igene, icursor)) {
-    p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror, busca_post(p, igene, "REQUEST_URI"));
+    p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
+                            busca_post(p, igene, "REQUEST_URI"));
     slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     return false;
   }
@@ -79,8 +84,8 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
 
 }  // namespace
 
-std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion, std::string_view cursor_arg,
-                                      std::string_view statement) {
+std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion,
+                                      std::string_view cursor_arg, std::string_view statement) {
   if (sesion.size() > 10) {
     host.warn("Sesion pasa de la maxima longitud");
     return std::nullopt;
@@ -92,7 +97,7 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   long long requested = leading_number(cursor_arg);
   std::string sente(statement);
   slot_log1f(p, igene, "daxdb_exec. abierto=%d tipobd=%d igene=%d icursor=%lld sente=(%s)\n",
-                                p.general[igene].abierto, s.tipobd, igene, requested, sente.c_str());
+             p.general[igene].abierto, s.tipobd, igene, requested, sente.c_str());
   int icursor = 0;
   if (requested == 0) {
     icursor = nuevo_cursor(p, host, igene);
@@ -108,15 +113,19 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   const std::string cursor_text = std::to_string(icursor);
   WorkArea* a = p.cursor[icursor].area;
 
-  slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor, sente.c_str());
-  sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size() : sente.find_first_not_of(' '));
+  slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor,
+             sente.c_str());
+  sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size()
+                                                                   : sente.find_first_not_of(' '));
   std::string primera;
   const int tipo_sente = classify_statement(sente, &primera);
 
-  if (s.tipobd == ORACLE) slot_log1f(p, igene, "(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
+  if (s.tipobd == ORACLE)
+    slot_log1f(p, igene, "(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
   if (s.tipobd == DB400) {
     const std::string upper = to_upper(sente);
-    if (upper.find("BEGIN TRANS") != std::string::npos || upper.find("COMMIT TRANSACTION") != std::string::npos ||
+    if (upper.find("BEGIN TRANS") != std::string::npos ||
+        upper.find("COMMIT TRANSACTION") != std::string::npos ||
         upper.find("SET DATEFORMAT") != std::string::npos) {
       set_results(host, "", "", 0);
       return cursor_text;
@@ -148,8 +157,9 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   // the DB2 rules marked for the AS/400 runs on ODBC unless the AS/400 link is the
   // second product.
   bool ran = false;
-  const bool odbc_branch = (s.tipobd == ODBC && f.con_prefijo == 0 && (f.hacer_as == 0 || s.tipobd1 != DB400)) ||
-                           (s.tipobd1 == ODBC && f.hacer_sql == 1);
+  const bool odbc_branch =
+      (s.tipobd == ODBC && f.con_prefijo == 0 && (f.hacer_as == 0 || s.tipobd1 != DB400)) ||
+      (s.tipobd1 == ODBC && f.hacer_sql == 1);
   if (odbc_branch) {
     if (!run_odbc(p, igene, icursor, sente, f.hacer_sql)) {
       set_results(host, sente, a->serror, a->error);
@@ -162,10 +172,11 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   if (!ran) {
     std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
     a->ncol = 0;
-    set_cursor_error(a, static_cast<int>(REFUSED_RC),
-                     strprintf("Ninguna conexion puede ejecutar la sentencia (tipobd=%d tipobd1=%d hacer_as=%d "
-                               "hacer_sql=%d)",
-                               s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql));
+    set_cursor_error(
+        a, static_cast<int>(REFUSED_RC),
+        strprintf("Ninguna conexion puede ejecutar la sentencia (tipobd=%d tipobd1=%d hacer_as=%d "
+                  "hacer_sql=%d)",
+                  s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql));
     slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
     set_results(host, sente, a->serror, a->error);
     return cursor_text;

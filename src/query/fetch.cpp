@@ -88,10 +88,11 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
   // A number outside the table is held by no session.
   const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
   const CursorEntry* e = igene ? &p.cursor[icursor] : nullptr;
-  slot_log1f(p, igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor, igene,
-                                p.settings.tipobd, e ? e->hacer_odbc : 0);
+  slot_log1f(p, igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor,
+             igene, p.settings.tipobd, e ? e->hacer_odbc : 0);
   if (igene == 0 || !e->area) {
-    host.print(strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
+    host.print(
+        strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
     r.code = "12";
     return r;
   }

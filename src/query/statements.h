@@ -17,8 +17,8 @@ struct WorkArea;
 constexpr long long REFUSED_RC = -1;  // $daxrc of a statement refused without a native code
 
 // daxdb_exec: the cursor number as text, or nullopt for FALSE (an over-long session).
-std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion, std::string_view cursor,
-                                      std::string_view statement);
+std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion,
+                                      std::string_view cursor, std::string_view statement);
 
 // What daxdb_fetch and daxdb_diccio hand to the binding, which alone writes the
 // caller's array: when make_array, the variable becomes an empty array first (its
@@ -26,11 +26,11 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
 struct RowView {
   const WorkArea* area = nullptr;  // columns 0..ncol-1 of this area, keys sql_def[i].nombre
   int ncol = 0;
-  bool empty_values = false;        // end of data: every column's value is ""
+  bool empty_values = false;  // end of data: every column's value is ""
 };
 
 struct FetchResult {
-  std::string code;       // "", "10", "11", "12"
+  std::string code;          // "", "10", "11", "12"
   bool touch_array = false;  // false: the array is left as it was
   bool make_array = false;
   RowView row;

@@ -23,7 +23,8 @@ VariableBlock::Append VariableBlock::append(std::string_view name, std::string_v
 
 std::string_view VariableBlock::lookup(std::string_view name) const {
   for (int i = 0; i <= last_index; ++i) {
-    if (name_at(i).substr(0, MAX_LOOKUP_NAME) == name) return value_at(i).substr(0, MAX_LOOKUP_VALUE);
+    if (name_at(i).substr(0, MAX_LOOKUP_NAME) == name)
+      return value_at(i).substr(0, MAX_LOOKUP_VALUE);
   }
   return {};
 }

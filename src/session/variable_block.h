@@ -8,9 +8,9 @@
 
 namespace ketu {
 
-constexpr int MAXVARS = 8000;     // variables per block
-constexpr int MVARS = 40000;      // names area, bytes
-constexpr int MVARV = 55000;      // values area, bytes
+constexpr int MAXVARS = 8000;  // variables per block
+constexpr int MVARS = 40000;   // names area, bytes
+constexpr int MVARV = 55000;   // values area, bytes
 constexpr size_t MAX_LOOKUP_NAME = 100;
 constexpr size_t MAX_LOOKUP_VALUE = 10000;
 

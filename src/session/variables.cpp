@@ -9,12 +9,16 @@
 namespace ketu {
 
 std::string busca_post(const Process& p, int igene, std::string_view name) {
-  if (igene == 0 || !p.slot_in_table(igene) || !p.general[igene].ipostmalloc || !p.general[igene].post) return {};
+  if (igene == 0 || !p.slot_in_table(igene) || !p.general[igene].ipostmalloc ||
+      !p.general[igene].post)
+    return {};
   return std::string(p.general[igene].post->lookup(name));
 }
 
 std::string busca_entorno(const Process& p, int igene, std::string_view name) {
-  if (igene == 0 || !p.slot_in_table(igene) || !p.general[igene].ientomalloc || !p.general[igene].entorno) return {};
+  if (igene == 0 || !p.slot_in_table(igene) || !p.general[igene].ientomalloc ||
+      !p.general[igene].entorno)
+    return {};
   return std::string(p.general[igene].entorno->lookup(name));
 }
 
@@ -23,8 +27,8 @@ std::string daxdb_sesion(Process& p, Host& host) {
   int igene = obtener_general(p, host);
   if (igene == -1) return "-1";
   long long ugene = session_number(p, igene);
-  p.trace.asigna(strprintf("tras obtener_general  ugene=%lld  igene=%d  iproces=%d nglobal=%d\n", ugene, igene,
-                           p.iproces, p.settings.nglobal));
+  p.trace.asigna(strprintf("tras obtener_general  ugene=%lld  igene=%d  iproces=%d nglobal=%d\n",
+                           ugene, igene, p.iproces, p.settings.nglobal));
   slot_log1f(p, igene, "daxdb_sesion. igene=%d\n", igene);
   return std::to_string(ugene);
 }
@@ -37,13 +41,15 @@ bool daxdb_end(Process& p, Host& host, std::string_view sesion) {
   return true;
 }
 
-bool daxdb_informa(Process& p, Host& host, std::string_view sesion, std::string_view name, std::string_view value) {
+bool daxdb_informa(Process& p, Host& host, std::string_view sesion, std::string_view name,
+                   std::string_view value) {
   if (sesion.size() > 10) {
     host.warn("Sesion pasa de la maxima longitud");
     return false;
   }
   if (value.size() > MAX_INFORMA_VALUE) {
-    host.warn(strprintf("daxdb_informa. Longitud de valor supera %d", static_cast<int>(MAX_INFORMA_VALUE)));
+    host.warn(strprintf("daxdb_informa. Longitud de valor supera %d",
+                        static_cast<int>(MAX_INFORMA_VALUE)));
     return false;
   }
   auto igene = decode_session(p, host, sesion, "daxdb_informa");
@@ -81,18 +87,22 @@ bool daxdb_entorno(Process& p, Host& host, std::string_view sesion) {
   slot_log_any(p, *igene, "\nVariables programa -------------------------\n");
   if (g.post)
     for (int i = 0; i < g.post->count(); ++i)
-      slot_log_any(p, *igene, "vari post [" + name100(g.post->name_at(i)) + "=" +
-                                  std::string(g.post->value_at(i).substr(0, 10000)) + "] \n");
+      slot_log_any(p, *igene,
+                   "vari post [" + name100(g.post->name_at(i)) + "=" +
+                       std::string(g.post->value_at(i).substr(0, 10000)) + "] \n");
   slot_log_any(p, *igene, "\nVariables locales - entorno --------------------\n");
   if (g.entorno)
     for (int i = 0; i < g.entorno->count(); ++i)
-      slot_log_any(p, *igene, "vari [" + name100(g.entorno->name_at(i)) + "]=[" + name100(g.entorno->value_at(i)) + "]\n");
+      slot_log_any(p, *igene,
+                   "vari [" + name100(g.entorno->name_at(i)) + "]=[" +
+                       name100(g.entorno->value_at(i)) + "]\n");
   slot_log_any(p, *igene, "----------------------------------------------\n");
   return true;
 }
 
 namespace {
-MaybeText entorno_value(Process& p, Host& host, std::string_view sesion, std::string_view name, const char* function) {
+MaybeText entorno_value(Process& p, Host& host, std::string_view sesion, std::string_view name,
+                        const char* function) {
   auto igene = decode_session(p, host, sesion, function);
   if (!igene) return std::nullopt;
   std::string n(name);
@@ -141,11 +151,13 @@ void daxdb_putenv(Process& p, std::string_view name, std::string_view value) {
 }
 
 std::string kdaxinfo(Process& p) {
-  return strprintf("KETU_INFO. Hola mundo entero %d ***TEST***<br>\n", p.kdaxinfo_counter.fetch_add(1));
+  return strprintf("KETU_INFO. Hola mundo entero %d ***TEST***<br>\n",
+                   p.kdaxinfo_counter.fetch_add(1));
 }
 
 void daxdb_killdll(Process& p) {
-  p.trace.fatal_event("\n\n" + dated_header(72) + "daxdb_killdll. Alguien llama daxdb_killdll. Reboot iis.\n");
+  p.trace.fatal_event("\n\n" + dated_header(72) +
+                      "daxdb_killdll. Alguien llama daxdb_killdll. Reboot iis.\n");
 }
 
 }  // namespace ketu

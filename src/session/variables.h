@@ -22,7 +22,8 @@ using MaybeText = std::optional<std::string>;
 std::string daxdb_sesion(Process& p, Host& host);
 bool daxdb_end(Process& p, Host& host, std::string_view sesion);
 // true: NULL result; false: FALSE.
-bool daxdb_informa(Process& p, Host& host, std::string_view sesion, std::string_view name, std::string_view value);
+bool daxdb_informa(Process& p, Host& host, std::string_view sesion, std::string_view name,
+                   std::string_view value);
 bool daxdb_revisa(Process& p, Host& host, std::string_view sesion);
 bool daxdb_entorno(Process& p, Host& host, std::string_view sesion);
 MaybeText daxdb_valor(Process& p, Host& host, std::string_view sesion, std::string_view name);

@@ -14,7 +14,9 @@
 
 namespace ketu {
 
-unsigned char loader_mask() { return byte_setting("KETU_LOADER_MASK", DEFAULT_LOADER_MASK); }
+unsigned char loader_mask() {
+  return byte_setting("KETU_LOADER_MASK", DEFAULT_LOADER_MASK);
+}
 
 unsigned char scramble_script_byte(unsigned char plain, unsigned char key, unsigned char mask) {
   return static_cast<unsigned char>((plain ^ mask) + key);
@@ -49,22 +51,23 @@ std::string daxdb_load(Process& p, std::string_view path_arg) {
 
   FILE* out = create_temporary(temporary);
   if (!out) {
-    p.trace.error_log_line(strprintf("daxdb_load -- Incorrecto -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
+    p.trace.error_log_line(
+        strprintf("daxdb_load -- Incorrecto -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
     return {};
   }
   bool loaded = false;
   FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
-    p.trace.error_log_line(
-        strprintf("daxdb_load -- Imposible abrir -- (%s) errno=%d (%s)\n", path.c_str(), errno, temporary.c_str()));
+    p.trace.error_log_line(strprintf("daxdb_load -- Imposible abrir -- (%s) errno=%d (%s)\n",
+                                     path.c_str(), errno, temporary.c_str()));
   } else {
     unsigned char header[9] = {0};
     size_t got = std::fread(header, 1, sizeof header, in);
     bool magic = got >= SCRIPT_MAGIC.size();
     for (size_t i = 0; magic && i < SCRIPT_MAGIC.size(); ++i) magic = header[i] == SCRIPT_MAGIC[i];
     if (!magic) {
-      p.trace.error_log_line(
-          strprintf("daxdb_load -- Imposible leer cabecera -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
+      p.trace.error_log_line(strprintf("daxdb_load -- Imposible leer cabecera -- (%s) (%s)\n",
+                                       path.c_str(), temporary.c_str()));
     } else {
       loaded = true;
       if (got == sizeof header) {
@@ -72,7 +75,8 @@ std::string daxdb_load(Process& p, std::string_view path_arg) {
         const unsigned char mask = loader_mask();
         unsigned long i = 0;
         for (int c; (c = std::fgetc(in)) != EOF; ++i) {
-          unsigned char plain = unscramble_script_byte(static_cast<unsigned char>(c), key[i % 3], mask);
+          unsigned char plain =
+              unscramble_script_byte(static_cast<unsigned char>(c), key[i % 3], mask);
           if (plain != '\r') std::fputc(plain, out);
         }
       }
@@ -82,7 +86,8 @@ std::string daxdb_load(Process& p, std::string_view path_arg) {
   std::fflush(out);
   std::fclose(out);
   if (loaded) return temporary;
-  p.trace.error_log_line(strprintf("daxdb_load -- Incorrecto -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
+  p.trace.error_log_line(
+      strprintf("daxdb_load -- Incorrecto -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
   return {};
 }
 

@@ -65,7 +65,8 @@ TEST(ListLine, NamesAreTheFirstWordInUpperCase) {
       {"\n", ListKind::daxbase, ""},  // an empty line is an empty entry there
       {"\r\n", ListKind::daxbase, ""},
       {"", ListKind::daxbase, nullptr},
-      {"a_name_that_is_longer_than_29_characters\n", ListKind::daxbase, "A_NAME_THAT_IS_LONGER_THAN_29"},
+      {"a_name_that_is_longer_than_29_characters\n", ListKind::daxbase,
+       "A_NAME_THAT_IS_LONGER_THAN_29"},
   };
   for (const ListCase& c : cases) {
     auto entry = parse_list_line(c.line, c.kind);
@@ -97,7 +98,8 @@ TEST(CharacterTables, RoundTripPairsOnlyAboveTheFirstSixtyFourBytes) {
 TEST(SlotIniFile, ValuesPastTheirAreaEndTheProcess) {
   testing::ScratchRoot root;
   std::string big;
-  for (int i = 0; i < 12; ++i) big += "V" + std::to_string(i) + std::string(16, ' ') + std::string(4999, 'x') + "\n";
+  for (int i = 0; i < 12; ++i)
+    big += "V" + std::to_string(i) + std::string(16, ' ') + std::string(4999, 'x') + "\n";
   root.write_config("daxbase.ini", big);
   EXPECT_EXIT(
       {

@@ -25,7 +25,9 @@ class RecordingHost : public Host {
 
   void print(std::string_view text) override { page += text; }
   void warn(std::string_view text) override { warnings.emplace_back(text); }
-  void set_global(std::string_view name, std::string_view value) override { globals[std::string(name)] = value; }
+  void set_global(std::string_view name, std::string_view value) override {
+    globals[std::string(name)] = value;
+  }
   void set_global(std::string_view name, long long value) override {
     globals[std::string(name)] = std::to_string(value);
   }
@@ -55,7 +57,9 @@ class ScratchRoot {
     s << in.rdbuf();
     return s.str();
   }
-  bool tmp_exists(const std::string& name) const { return std::filesystem::exists(path_ / "tmp" / name); }
+  bool tmp_exists(const std::string& name) const {
+    return std::filesystem::exists(path_ / "tmp" / name);
+  }
 
  private:
   std::filesystem::path path_;
@@ -63,7 +67,8 @@ class ScratchRoot {
 
 // A Process whose tables are ready for slot work, as start-up leaves them, without
 // a database connection.
-inline void prepare_process(Process& p, const std::string& root, int nglobal, int ncursor, int io_test = 0) {
+inline void prepare_process(Process& p, const std::string& root, int nglobal, int ncursor,
+                            int io_test = 0) {
   p.trace.set_root(root);
   p.trace.set_pid(getpid());
   p.pid = getpid();

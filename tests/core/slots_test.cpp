@@ -69,7 +69,8 @@ TEST(Slots, DecodingTellsThePageAndRefusesWhatLiesOutsideTheTable) {
       {"2", true, "t - conexion (2) no esta usada.<br>", 0},
       {"5", false, "t - conexion (5) no esta usada.<br>", 0},
       {"-3", false, "t - conexion (-3) no esta usada.<br>", 0},
-      {"abc", true, "t - Numero de conexion igual a cero.<br>t - conexion (0) no esta usada.<br>", 0},
+      {"abc", true, "t - Numero de conexion igual a cero.<br>t - conexion (0) no esta usada.<br>",
+       0},
       {"9999999999", false, "t - conexion (9999999999) no esta usada.<br>", 0},
       {"12345678901", false, "", 1},
   };
@@ -102,7 +103,8 @@ TEST(Slots, SessionLogHasItsHeaderAndIsClosedAtRelease) {
   std::string log = root.read_tmp("f1.log");
   EXPECT_EQ(log.substr(0, 2), "\n\n");
   EXPECT_NE(log.find(" " + std::string(72, '-') + "\n"), std::string::npos);
-  EXPECT_NE(log.find("Libera 1. ientomalloc=1 (159012) ipostmalloc=1 (159012)\n"), std::string::npos);
+  EXPECT_NE(log.find("Libera 1. ientomalloc=1 (159012) ipostmalloc=1 (159012)\n"),
+            std::string::npos);
 }
 
 TEST(Slots, UnwritableSessionLogIsReportedInThePageAndTheSlotStillWorks) {
@@ -111,7 +113,9 @@ TEST(Slots, UnwritableSessionLogIsReportedInThePageAndTheSlotStillWorks) {
   prepare_process(p, root.str() + "/missing", 4, 10, 1);
   RecordingHost host;
   ASSERT_EQ(daxdb_sesion(p, host), "1");
-  EXPECT_EQ(host.page.rfind("Error apertura: " + root.str() + "/missing/tmp/f1.log errno=2\n", 0), 0u) << host.page;
+  EXPECT_EQ(host.page.rfind("Error apertura: " + root.str() + "/missing/tmp/f1.log errno=2\n", 0),
+            0u)
+      << host.page;
   EXPECT_FALSE(p.general[1].abierto);
 }
 

@@ -50,7 +50,8 @@ TEST(VariableBlock, NoMoreThanItsOffsetTablesHold) {
 TEST(VariableBlock, LookupComparesTheFirstHundredCharactersAndCutsValues) {
   auto b = empty_block();
   std::string long_name(120, 'N');
-  ASSERT_EQ(b->append(long_name, std::string(MAX_LOOKUP_VALUE + 5, 'v')), VariableBlock::Append::ok);
+  ASSERT_EQ(b->append(long_name, std::string(MAX_LOOKUP_VALUE + 5, 'v')),
+            VariableBlock::Append::ok);
   EXPECT_EQ(b->lookup(long_name), "");
   EXPECT_EQ(b->lookup(std::string(100, 'N')).size(), MAX_LOOKUP_VALUE);
 }
