@@ -71,7 +71,8 @@ if (!$functions) {
 }
 
 $out = "/* This is a generated file, edit the .stub.php file instead.\n"
-     . " * Stub hash: " . sha1(str_replace("\r\n", "\n", $stub)) . " */\n";
+     . " * Stub hash: " . sha1(str_replace("\r\n", "\n", $stub)) . " */\n"
+     . "// clang-format off\n";
 foreach ($functions as [$_, $name, $params, $return]) {
     $params = trim($params) === '' ? [] : explode(',', $params);
     $out .= "\n" . returnHeader($name, count($params), $return);
