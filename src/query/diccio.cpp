@@ -12,19 +12,13 @@ namespace ketu {
 
 DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, bool dic_is_array) {
   DiccioResult r;
-  const long long icursor = leading_number(cursor_arg);
-  if (icursor == 0) {
-    host.print("daxdb_fetch. Cursor incorrecto a 0.\n<br>");
-    r.code = "11";
+  const CursorArgument c = find_cursor(p, cursor_arg);
+  if (const char* refused = refuse_cursor(p, host, c)) {
+    r.code = refused;
     return r;
   }
-  const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
-  if (igene == 0 || !p.cursor[icursor].area) {
-    host.print(
-        strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
-    r.code = "12";
-    return r;
-  }
+  const long long icursor = c.icursor;
+  const int igene = c.igene;
   r.touch_array = true;
   if (!dic_is_array) {
     slot_log1(p, igene, "daxdb_fecth. Detecta que no es un array y lo inicializa\n");

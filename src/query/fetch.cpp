@@ -77,25 +77,39 @@ FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
 
 }  // namespace
 
+CursorArgument find_cursor(const Process& p, std::string_view cursor_arg) {
+  CursorArgument c;
+  c.icursor = leading_number(cursor_arg);
+  if (cursor_in_table(p, c.icursor)) c.igene = p.cursor[c.icursor].igene.load();
+  return c;
+}
+
+const char* refuse_cursor(const Process& p, Host& host, const CursorArgument& c) {
+  if (c.icursor == 0) {
+    host.print("daxdb_fetch. Cursor incorrecto a 0.\n<br>");
+    return "11";
+  }
+  if (c.igene == 0 || !p.cursor[c.icursor].area) {
+    host.print(
+        strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", c.icursor, 0));
+    return "12";
+  }
+  return nullptr;
+}
+
 FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, bool row_is_array) {
   FetchResult r;
-  const long long icursor = leading_number(cursor_arg);
-  if (icursor == 0) {
-    host.print("daxdb_fetch. Cursor incorrecto a 0.\n<br>");
-    r.code = "11";
+  const CursorArgument c = find_cursor(p, cursor_arg);
+  const long long icursor = c.icursor;
+  if (icursor != 0)
+    slot_log1f(p, c.igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n",
+               icursor, c.igene, p.settings.tipobd, c.igene ? p.cursor[icursor].hacer_odbc : 0);
+  if (const char* refused = refuse_cursor(p, host, c)) {
+    r.code = refused;
     return r;
   }
-  // A number outside the table is held by no session.
-  const int igene = cursor_in_table(p, icursor) ? p.cursor[icursor].igene.load() : 0;
-  const CursorEntry* e = igene ? &p.cursor[icursor] : nullptr;
-  slot_log1f(p, igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n", icursor,
-             igene, p.settings.tipobd, e ? e->hacer_odbc : 0);
-  if (igene == 0 || !e->area) {
-    host.print(
-        strprintf("daxdb_fetch. Cursor2 (%lld) no corresponde al proceso (%d)\n", icursor, 0));
-    r.code = "12";
-    return r;
-  }
+  const int igene = c.igene;
+  const CursorEntry* e = &p.cursor[icursor];
   r.touch_array = true;
   if (!row_is_array) {
     slot_log1(p, igene, "daxdb_fecth. Detecta que no es un array y lo inicializa\n");

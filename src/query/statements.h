@@ -38,6 +38,17 @@ struct FetchResult {
 
 FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor, bool row_is_array);
 
+// The cursor argument of daxdb_fetch and daxdb_diccio: its number and owner slot (0
+// for a number outside the table, which no session holds).
+struct CursorArgument {
+  long long icursor = 0;
+  int igene = 0;
+};
+CursorArgument find_cursor(const Process& p, std::string_view cursor);
+// The refusal of such an argument after its page message: "11" for cursor 0, "12" for
+// a cursor held by no session; nullptr when the cursor can be read.
+const char* refuse_cursor(const Process& p, Host& host, const CursorArgument& c);
+
 struct DiccioResult {
   std::string code;
   bool touch_array = false;

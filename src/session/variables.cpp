@@ -121,20 +121,25 @@ MaybeText daxdb_entolocal(Process& p, Host& host, std::string_view sesion, std::
   return entorno_value(p, host, sesion, name, "daxdb_entolocal");
 }
 
-MaybeText daxdb_usuario(Process& p, Host& host, std::string_view sesion) {
-  auto igene = decode_session(p, host, sesion, "daxdb_usuario");
+namespace {
+// daxdb_usuario and daxdb_idioma: one text field of the slot.
+template <size_t N>
+MaybeText slot_text(Process& p, Host& host, std::string_view sesion, const char* function,
+                    FixedText<N> General::*field) {
+  auto igene = decode_session(p, host, sesion, function);
   if (!igene) return std::nullopt;
-  std::string value(p.general[*igene].usuario.view());
-  slot_log1f(p, *igene, "daxdb_usuario. (%d) [%s]\n", *igene, value.c_str());
+  std::string value((p.general[*igene].*field).view());
+  slot_log1f(p, *igene, "%s. (%d) [%s]\n", function, *igene, value.c_str());
   return value;
+}
+}  // namespace
+
+MaybeText daxdb_usuario(Process& p, Host& host, std::string_view sesion) {
+  return slot_text(p, host, sesion, "daxdb_usuario", &General::usuario);
 }
 
 MaybeText daxdb_idioma(Process& p, Host& host, std::string_view sesion) {
-  auto igene = decode_session(p, host, sesion, "daxdb_idioma");
-  if (!igene) return std::nullopt;
-  std::string value(p.general[*igene].idioma.view());
-  slot_log1f(p, *igene, "daxdb_idioma. (%d) [%s]\n", *igene, value.c_str());
-  return value;
+  return slot_text(p, host, sesion, "daxdb_idioma", &General::idioma);
 }
 
 MaybeText daxdb_daxbase(Process& p, Host& host, std::string_view sesion, std::string_view table) {
