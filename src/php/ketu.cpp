@@ -206,7 +206,11 @@ PHP_FUNCTION(daxdb_fetch) {
   char* cursor;
   size_t cursor_len;
   zval* row;
-  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sz", &cursor, &cursor_len, &row) == FAILURE) return;
+  // The fast parser: this function runs once per row.
+  ZEND_PARSE_PARAMETERS_START(2, 2)
+  Z_PARAM_STRING(cursor, cursor_len)
+  Z_PARAM_ZVAL(row)
+  ZEND_PARSE_PARAMETERS_END();
   if (run_call([&](PhpHost& host) {
         ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len},
                                                 Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
