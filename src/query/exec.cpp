@@ -113,8 +113,9 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   const std::string cursor_text = std::to_string(icursor);
   WorkArea* a = p.cursor[icursor].area;
 
-  slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor,
-             sente.c_str());
+  if (p.io_test() == 2)
+    slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor,
+               sente.c_str());
   sente.erase(0, sente.find_first_not_of(' ') == std::string::npos ? sente.size()
                                                                    : sente.find_first_not_of(' '));
   std::string primera;
