@@ -8,6 +8,7 @@
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 
@@ -50,9 +51,7 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   if (e.abierto == 1) return;
   e.abierto = 1;
   slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
-  std::string nombrebd = p.general[igene].entorno
-                             ? std::string(p.general[igene].entorno->lookup("WWW_NOMBREBD"))
-                             : std::string();
+  std::string nombrebd = busca_entorno(p, igene, "WWW_NOMBREBD");
   if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
   slot_log1f(p, igene, "nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str());
   slot_log1f(p, igene, "nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last);
@@ -62,6 +61,14 @@ void open_entry_locked(Process& p, int igene, int icursor) {
     cursor_odbc(p, igene, icursor, nombrebd);
   }
   // The SQL Server and Oracle sides are opened by their own layers.
+}
+
+// A free entry becomes the slot's, opened; the caller holds ocupado.
+void claim_entry_locked(Process& p, int igene, int icursor) {
+  CursorEntry& e = p.cursor[icursor];
+  e.usado = 1;
+  e.igene = igene;
+  open_entry_locked(p, igene, icursor);
 }
 
 void load_slot_configuration(Process& p, Host& host, int igene) {
@@ -82,9 +89,7 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
     for (int i = 1; i < p.settings.ncursor; ++i) {
       CursorEntry& e = p.cursor[i];
       if (e.usado.load() != 0) continue;
-      e.usado = 1;
-      e.igene = igene;
-      open_entry_locked(p, igene, i);
+      claim_entry_locked(p, igene, i);
       claimed = i;
       break;
     }
@@ -102,9 +107,7 @@ bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor) {
   std::lock_guard guard(p.ocupado);
   CursorEntry& e = p.cursor[icursor];
   if (e.usado.load() != 0) return e.igene.load() == igene;
-  e.usado = 1;
-  e.igene = igene;
-  open_entry_locked(p, igene, icursor);
+  claim_entry_locked(p, igene, icursor);
   return true;
 }
 

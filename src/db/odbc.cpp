@@ -10,6 +10,7 @@
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 namespace {
@@ -154,9 +155,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   WorkArea* a = p.cursor[icursor].area;
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
-  const std::string request_uri = p.slot_in_table(igene) && p.general[igene].post
-                                      ? std::string(p.general[igene].post->lookup("REQUEST_URI"))
-                                      : "";
+  const std::string request_uri = busca_post(p, igene, "REQUEST_URI");
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;
@@ -191,36 +190,55 @@ void run_session_statement(Process& p, int igene, int icursor, const std::string
 
 namespace {
 
-// Drops the per-cursor statement and connection of an entry.
+// Closes and frees a statement handle; returns the result of the free.
+SQLRETURN free_statement(SQLHSTMT& stmt) {
+  SQLCloseCursor(stmt);
+  SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  stmt = SQL_NULL_HSTMT;
+  return rc;
+}
+
+struct Disconnected {
+  SQLRETURN disconnect, free;
+};
+
+// Disconnects a connection (rolling back a transaction that keeps it from closing)
+// and frees it.
+Disconnected disconnect_and_free(SQLHDBC& dbc) {
+  Disconnected r;
+  r.disconnect = SQLDisconnect(dbc);
+  if (r.disconnect == SQL_ERROR) {
+    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    r.disconnect = SQLDisconnect(dbc);
+  }
+  r.free = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  dbc = SQL_NULL_HDBC;
+  return r;
+}
+
+// Drops the per-cursor statement and connection of an entry before it connects anew.
 void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   OdbcConnections& c = connections(p);
   WorkArea* a = p.cursor[icursor].area;
   if (a && a->hstmt) {
-    SQLCloseCursor(a->hstmt);
-    SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
+    const long shown = handle_value(a->hstmt);
+    SQLRETURN rc = free_statement(a->hstmt);
     slot_log1f(p, igene,
                odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
                            : "cursor_odbc. error al liberar hstmt (%ld) rc=%d\n",
-               handle_value(a->hstmt), rc);
-    a->hstmt = SQL_NULL_HSTMT;
+               shown, rc);
   }
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
-    SQLHDBC dbc = c.ghdbc[icursor];
-    SQLRETURN rc = SQLDisconnect(dbc);
-    if (rc == SQL_ERROR) {
-      SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
-      rc = SQLDisconnect(dbc);
-    }
+    const long shown = handle_value(c.ghdbc[icursor]);
+    Disconnected rc = disconnect_and_free(c.ghdbc[icursor]);
     slot_log1f(p, igene,
-               odbc_ok(rc) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
-                           : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
-               handle_value(dbc), rc);
-    rc = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+               odbc_ok(rc.disconnect) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
+                                      : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
+               shown, rc.disconnect);
     slot_log1f(p, igene,
-               odbc_ok(rc) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
-                           : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
-               handle_value(dbc), rc);
-    c.ghdbc[icursor] = SQL_NULL_HDBC;
+               odbc_ok(rc.free) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
+                                : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
+               shown, rc.free);
   }
 }
 
@@ -284,21 +302,12 @@ void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (p.settings.icerrarcur != 1) return;
   WorkArea* a = p.cursor[icursor].area;
   slot_log1(p, igene, "liberar_cursor. sqlfreestmt\n");
-  if (a && a->hstmt) {
-    SQLCloseCursor(a->hstmt);
-    SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
-    a->hstmt = SQL_NULL_HSTMT;
-  }
+  if (a && a->hstmt) free_statement(a->hstmt);
   OdbcConnections& c = connections(p);
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");
-    if (SQLDisconnect(c.ghdbc[icursor]) == SQL_ERROR) {
-      SQLEndTran(SQL_HANDLE_DBC, c.ghdbc[icursor], SQL_ROLLBACK);
-      SQLDisconnect(c.ghdbc[icursor]);
-    }
     slot_log1(p, igene, "liberar_cursor. freeconnect\n");
-    SQLFreeHandle(SQL_HANDLE_DBC, c.ghdbc[icursor]);
-    c.ghdbc[icursor] = SQL_NULL_HDBC;
+    disconnect_and_free(c.ghdbc[icursor]);
   }
 }
 
@@ -313,36 +322,29 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
   }
   for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(std::max<int16_t>(a->ncol, 0)); ++i) {
     ColumnEntry& col = a->sql_def[i - 1];
+    auto attribute = [&](SQLUSMALLINT field) {
+      SQLLEN value = 0;
+      SQLColAttribute(a->hstmt, i, field, nullptr, 0, nullptr, &value);
+      return value;
+    };
     SQLSMALLINT name_length = 0;
-    SQLLEN number = 0;
     col.nombre[0] = '\0';
     SQLColAttribute(a->hstmt, i, SQL_DESC_NAME, col.nombre, sizeof col.nombre, &name_length,
                     nullptr);
     col.dsize = name_length;
     col.name_length = static_cast<int32_t>(strnlen(col.nombre, sizeof col.nombre));
-    SQLColAttribute(a->hstmt, i, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &number);
-    col.dbtype = static_cast<int32_t>(number);
-    number = 0;
-    SQLColAttribute(a->hstmt, i, SQL_COLUMN_LENGTH, nullptr, 0, nullptr, &number);
-    col.precision = static_cast<int32_t>(number);
-    number = 0;
-    SQLColAttribute(a->hstmt, i, SQL_COLUMN_SCALE, nullptr, 0, nullptr, &number);
-    col.odbc_scale = static_cast<int32_t>(number);
-    number = 0;
-    SQLColAttribute(a->hstmt, i, SQL_COLUMN_PRECISION, nullptr, 0, nullptr, &number);
-    col.odbc_precision = static_cast<int32_t>(number);
+    col.dbtype = static_cast<int32_t>(attribute(SQL_DESC_CONCISE_TYPE));
+    col.precision = static_cast<int32_t>(attribute(SQL_COLUMN_LENGTH));
+    col.odbc_scale = static_cast<int32_t>(attribute(SQL_COLUMN_SCALE));
+    col.odbc_precision = static_cast<int32_t>(attribute(SQL_COLUMN_PRECISION));
     col.valor[0] = '\0';
     if (col.dbtype == SQL_LONGVARBINARY) {
       col.dsize = 5000;
       continue;  // shown as "[grafico]", never bound
     }
-    if (col.dbtype == SQL_LONGVARCHAR || col.dbtype == SQL_BINARY || col.dbtype == SQL_VARBINARY) {
-      col.dsize = 5000;
-    } else {
-      number = 0;
-      SQLColAttribute(a->hstmt, i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &number);
-      col.dsize = number;
-    }
+    const bool long_or_binary =
+        col.dbtype == SQL_LONGVARCHAR || col.dbtype == SQL_BINARY || col.dbtype == SQL_VARBINARY;
+    col.dsize = long_or_binary ? 5000 : attribute(SQL_DESC_DISPLAY_SIZE);
     SQLLEN buffer = std::clamp<SQLLEN>(col.dsize + 1, 1, MAX_ITEM_BUFFER_SIZE);
     SQLBindCol(a->hstmt, i, SQL_C_CHAR, col.valor, buffer, &col.dsize);
   }

@@ -1,19 +1,8 @@
 #include "db/password.h"
 
-#include <cstdlib>
-
 #include "platform/environment.h"
 
 namespace ketu {
-
-unsigned char byte_setting(const char* name, unsigned char fallback) {
-  std::string text = env_get(name);
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 0);
-  if (*end != '\0' || value < 0 || value > 255) return fallback;
-  return static_cast<unsigned char>(value);
-}
 
 unsigned char password_mask() {
   return byte_setting("KETU_PASSWORD_MASK", DEFAULT_PASSWORD_MASK);

@@ -20,7 +20,4 @@ std::string descifra_clave(std::string_view scrambled);
 // byte whose masked form is a digit (it could not be read back).
 std::optional<std::string> cifra_clave(std::string_view plain);
 
-// Reads a one-byte setting (decimal or 0x hexadecimal); the default when unset or bad.
-unsigned char byte_setting(const char* name, unsigned char fallback);
-
 }  // namespace ketu

@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 
@@ -106,15 +107,11 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   LocalTime now = local_now();
   slot_log1f(p, igene, "%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
              time_hhmmss(now).c_str());
-  std::string name;
-  for (auto source : {0, 1, 2, 3}) {
-    const char* var = source < 2 ? "DAXINI" : "DAXPERFIL";
-    if (source % 2 == 0)
-      name = g.post ? std::string(g.post->lookup(var)) : std::string();
-    else
-      name = env_get(var);
-    if (!name.empty()) break;
-  }
+  // The page's choice first, then the server's, for each of the two names.
+  std::string name = busca_post(p, igene, "DAXINI");
+  if (name.empty()) name = env_get("DAXINI");
+  if (name.empty()) name = busca_post(p, igene, "DAXPERFIL");
+  if (name.empty()) name = env_get("DAXPERFIL");
   if (name.empty()) name = "daxbase";
   const std::string path = config_path(p, name + ".ini");
   slot_log1(p, igene, "cargar_entorno. saux: " + path);

@@ -52,62 +52,74 @@ std::unique_ptr<VariableBlock> new_block() {
   return block;
 }
 
-// Step 7 of slot allocation: the session log and its header, at level 1 or 2.
-void open_session_log(Process& p, Host& host, General& g, long long ugene) {
+// Step 7 of slot allocation: the session log and its header, at level 1 or 2. Returns
+// the page message of a log that cannot be opened, which the caller prints once the
+// slot lock is released.
+std::string open_session_log(Process& p, General& g, long long ugene) {
   int level = p.io_test();
-  if (level != 1 && level != 2) return;
+  if (level != 1 && level != 2) return {};
   std::string path = p.trace.tmp_path(strprintf("f%lld.log", ugene));
   g.fe = std::fopen(path.c_str(), "a");
   if (!g.fe) {
-    int err = errno;
     g.abierto = 0;
-    // Printed after the slot lock is released (see obtener_general).
-    host.print(strprintf("Error apertura: %s errno=%d\n", path.c_str(), err));
-    return;
+    return strprintf("Error apertura: %s errno=%d\n", path.c_str(), errno);
   }
   g.abierto = 1;
   write_log(g, "\n\n" + dated_header(72));
+  return {};
+}
+
+enum class When { level1, any_level, level2 };
+
+bool log_wanted(Process& p, int igene, When when) {
+  const int level = p.io_test();
+  const bool at_level = when == When::level1   ? level == 1
+                        : when == When::level2 ? level == 2
+                                               : level != 0;
+  return at_level && slot_log_open(p, igene);
+}
+
+void write_formatted(Process& p, int igene, const char* format, va_list args) {
+  write_log(p.general[igene], vstrprintf(format, args));
 }
 
 }  // namespace
 
 void slot_log1(Process& p, int igene, std::string_view text) {
-  if (p.io_test() == 1 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+  if (log_wanted(p, igene, When::level1)) write_log(p.general[igene], text);
 }
 
 void slot_log_any(Process& p, int igene, std::string_view text) {
-  if (p.io_test() != 0 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+  if (log_wanted(p, igene, When::any_level)) write_log(p.general[igene], text);
 }
 
 void slot_log2(Process& p, int igene, std::string_view text) {
-  if (p.io_test() == 2 && slot_log_open(p, igene)) write_log(p.general[igene], text);
+  if (log_wanted(p, igene, When::level2)) write_log(p.general[igene], text);
 }
 
-namespace {
-// Collects page text while a lock is held, to be printed once it is released.
-struct DeferredPage : Host {
-  std::string text;
-  void print(std::string_view t) override { text += t; }
-  void warn(std::string_view) override {}
-  void set_global(std::string_view, std::string_view) override {}
-  void set_global(std::string_view, long long) override {}
-  std::string request_variable(const std::string&) override { return {}; }
-};
-}  // namespace
+void slot_log1f(Process& p, int igene, const char* format, ...) {
+  if (!log_wanted(p, igene, When::level1)) return;
+  va_list args;
+  va_start(args, format);
+  write_formatted(p, igene, format, args);
+  va_end(args);
+}
 
-#define KETU_SLOT_LOG_FORMATTED(name, wanted)                 \
-  void name(Process& p, int igene, const char* format, ...) { \
-    if (!(wanted) || !slot_log_open(p, igene)) return;        \
-    va_list args;                                             \
-    va_start(args, format);                                   \
-    std::string line = vstrprintf(format, args);              \
-    va_end(args);                                             \
-    write_log(p.general[igene], line);                        \
-  }
-KETU_SLOT_LOG_FORMATTED(slot_log1f, p.io_test() == 1)
-KETU_SLOT_LOG_FORMATTED(slot_log_anyf, p.io_test() != 0)
-KETU_SLOT_LOG_FORMATTED(slot_log2f, p.io_test() == 2)
-#undef KETU_SLOT_LOG_FORMATTED
+void slot_log_anyf(Process& p, int igene, const char* format, ...) {
+  if (!log_wanted(p, igene, When::any_level)) return;
+  va_list args;
+  va_start(args, format);
+  write_formatted(p, igene, format, args);
+  va_end(args);
+}
+
+void slot_log2f(Process& p, int igene, const char* format, ...) {
+  if (!log_wanted(p, igene, When::level2)) return;
+  va_list args;
+  va_start(args, format);
+  write_formatted(p, igene, format, args);
+  va_end(args);
+}
 
 int obtener_general(Process& p, Host& host) {
   const int nglobal = p.settings.nglobal;
@@ -118,7 +130,7 @@ int obtener_general(Process& p, Host& host) {
 
   int claimed = -1;
   long long ugene = 0;
-  DeferredPage deferred;
+  std::string page_message;
   {
     std::lock_guard guard(p.slot_lock);
     p.slot_lock_held = 1;
@@ -145,7 +157,7 @@ int obtener_general(Process& p, Host& host) {
     General& g = p.general[c];
     g.used = 1;
     ugene = session_number(p, c);
-    open_session_log(p, deferred, g, ugene);
+    page_message = open_session_log(p, g, ugene);
     if (!g.ientomalloc) {
       g.entorno = new_block();
       g.ientomalloc = 1;
@@ -159,7 +171,7 @@ int obtener_general(Process& p, Host& host) {
     p.slot_lock_held = 0;
     claimed = c;
   }
-  if (!deferred.text.empty()) host.print(deferred.text);
+  if (!page_message.empty()) host.print(page_message);
   p.trace.asigna(
       strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
   return claimed;
@@ -185,10 +197,9 @@ void liberar(Process& p, int igene) {
   const int ncursor = p.settings.ncursor;
   slot_log1f(p, igene, "liberar. revisa cursores (%d)\n", ncursor);
   int still_used = release_slot_cursors(p, igene);
-  slot_log1(p, igene,
-            strprintf("liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
-                      ncursor, still_used, p.io_test(), igene, g.abierto,
-                      static_cast<long>(reinterpret_cast<intptr_t>(g.fe))));
+  slot_log1f(p, igene, "liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
+             ncursor, still_used, p.io_test(), igene, g.abierto,
+             static_cast<long>(reinterpret_cast<intptr_t>(g.fe)));
   g.icurtradu = g.icurgrafico = -1;
   int level = p.io_test();
   if ((level == 1 || level == 2) && g.abierto && g.fe) {

@@ -38,9 +38,22 @@ int obtener_proceso(Process& p) {
 
 namespace {
 
+// Every slot free; files a forked child inherited with its slots are closed (they are
+// its own copies: the parent's stay open).
 void init_general(Process& p) {
-  for (int i = 0; i <= p.settings.nglobal; ++i) p.general[i].reset();
+  for (int i = 0; i <= p.settings.nglobal; ++i) {
+    General& g = p.general[i];
+    if (g.fe) std::fclose(g.fe);
+    if (g.search_file) std::fclose(g.search_file);
+    g.reset();
+  }
   p.igeneral = 0;
+}
+
+void trace_process_line(Process& p) {
+  p.trace.line(
+      strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
+                p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
 }
 
 // Step 18: the one start-up connection of the configured product.
@@ -78,9 +91,7 @@ void minit_ketu(Process& p) {
                          s.nglobal, s.www_global.c_str(), s.tipobd, s.www_tipobd.c_str(), s.tipodbc,
                          s.irene));
   init_general(p);
-  p.trace.line(
-      strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
-                p.trace.root().c_str(), p.pid, p.iproces, s.nglobal));
+  trace_process_line(p);
   read_cursor_setting(s);
   init_cursor_table(p);
   read_session_settings(s);
@@ -140,18 +151,10 @@ void ensure_own_process(Process& p) {
   p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
   p.iproces = -1;
   obtener_proceso(p);
-  for (int i = 0; i <= p.settings.nglobal; ++i) {
-    General& g = p.general[i];
-    if (g.fe) std::fclose(g.fe);
-    if (g.search_file) std::fclose(g.search_file);
-    g.reset();
-  }
-  p.igeneral = 0;
+  init_general(p);
   init_cursor_table(p);
   open_startup_connection(p);
-  p.trace.line(
-      strprintf("minit_ketu ---- [%s] --- pid[%d] --- iproces[%d] --- nglobal[%d]-------------\n",
-                p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
+  trace_process_line(p);
 }
 
 }  // namespace ketu

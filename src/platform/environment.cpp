@@ -24,6 +24,15 @@ bool env_put(const std::string& name, const std::string& value) {
   return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 }
 
+unsigned char byte_setting(const char* name, unsigned char fallback) {
+  std::string text = env_get(name);
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 0);
+  if (*end != '\0' || value < 0 || value > 255) return fallback;
+  return static_cast<unsigned char>(value);
+}
+
 void env_unset(const std::string& name) {
   std::unique_lock guard(env_lock());
   ::unsetenv(name.c_str());

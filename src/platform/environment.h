@@ -14,6 +14,9 @@ std::string env_get(const std::string& name);
 // Sets name=value; returns false when the pair is refused (empty name or one with '=').
 bool env_put(const std::string& name, const std::string& value);
 
+// A one-byte setting (decimal or 0x hexadecimal); the fallback when unset or not a byte.
+unsigned char byte_setting(const char* name, unsigned char fallback);
+
 // Removes the variable (used by tests and tools that start from a clean slate).
 void env_unset(const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <functional>
 
 #include "db/cursors.h"
 #include "db/odbc.h"
@@ -59,11 +60,9 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
   SQLFreeStmt(a->hstmt, SQL_UNBIND);
   SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql),
                                static_cast<SQLINTEGER>(sente.size()));
-  slot_log1(
-      p, igene,
-      strprintf(
-          "daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n", rc,
-          0, 1, 100));
+  slot_log1f(p, igene,
+             "daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n",
+             rc, 0, 1, 100);
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
     Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
     slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
@@ -86,10 +85,6 @@ bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int 
 
 std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view sesion,
                                       std::string_view cursor_arg, std::string_view statement) {
-  if (sesion.size() > 10) {
-    host.warn("Sesion pasa de la maxima longitud");
-    return std::nullopt;
-  }
   auto decoded = decode_session(p, host, sesion, "daxdb_exec");
   if (!decoded) return std::nullopt;
   const int igene = *decoded;
@@ -140,8 +135,11 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
     rewritten.error = strprintf("Sentencia demasiado larga (%d caracteres, maximo %d)",
                                 static_cast<int>(sente.size()), MAX_STATEMENT);
   } else {
-    rewritten = rewrite_statement(rewrite_config(p), sente, tipo_sente, primera,
-                                  [&](std::string_view line) { slot_log1(p, igene, line); });
+    // The rewriting formats its trace lines only for a listener: give it one only when
+    // the full trace is on.
+    std::function<void(std::string_view)> trace;
+    if (p.io_test() == 1) trace = [&](std::string_view line) { slot_log1(p, igene, line); };
+    rewritten = rewrite_statement(rewrite_config(p), sente, tipo_sente, primera, trace);
   }
   if (!rewritten.ok) {
     set_cursor_error(a, static_cast<int>(REFUSED_RC), rewritten.error);

@@ -43,17 +43,18 @@ void finish_value(ColumnEntry& col) {
 }
 
 // End of the result: "10" with every column of it present and empty.
-FetchResult no_row(const WorkArea* a, FetchResult r) {
+void no_row(const WorkArea* a, FetchResult& r) {
   r.code = "10";
   r.row = RowView{a, a->ncol > 0 ? a->ncol : 0, true};
-  return r;
 }
 
-FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
+// The ODBC branch: a row in r.row, or "10" in r.code.
+void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
   WorkArea* a = p.cursor[icursor].area;
   if (a->error != 0) {
     if (a->hstmt) SQLCancel(a->hstmt);
-    return no_row(a, r);
+    no_row(a, r);
+    return;
   }
   SQLRETURN rc = a->hstmt ? SQLFetch(a->hstmt) : SQL_INVALID_HANDLE;
   if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
@@ -64,7 +65,7 @@ FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
       slot_log1f(p, igene, "daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str());
     }
     r.row = RowView{a, a->ncol, false};
-    return r;
+    return;
   }
   if (rc != SQL_NO_DATA) Obtener_odbc_error(p, igene, icursor, "SQLFecth");
   if (a->hstmt) {
@@ -72,7 +73,7 @@ FetchResult fetch_odbc(Process& p, int igene, int icursor, FetchResult r) {
     SQLFreeStmt(a->hstmt, SQL_CLOSE);
   }
   slot_log1(p, igene, "daxdb_fetch.  retorna 10\n");
-  return no_row(a, r);
+  no_row(a, r);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
   const Settings& s = p.settings;
   const int ic = static_cast<int>(icursor);
   if ((s.tipobd == ODBC && e->hacer_odbc == 0) || e->hacer_odbc == 5) {
-    r = fetch_odbc(p, igene, ic, r);
+    fetch_odbc(p, igene, ic, r);
     if (r.code == "10") return r;
   } else {
     // No layer of this process can have run the cursor's statement.

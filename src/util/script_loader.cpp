@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "db/password.h"
 #include "module/process.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
