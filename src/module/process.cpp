@@ -12,7 +12,6 @@ Process::~Process() {
     free_buf400(e.buf400);
   }
   for (General& g : general) {
-    if (g.fe) std::fclose(g.fe);
     if (g.search_file) std::fclose(g.search_file);
   }
 }

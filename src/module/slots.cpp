@@ -16,7 +16,7 @@ void General::reset() {
   ientomalloc = ipostmalloc = 0;
   entorno.reset();
   post.reset();
-  fe = nullptr;
+  fe.close();
   abierto = 0;
   search_file = nullptr;
   search_open = 0;
@@ -36,13 +36,11 @@ long long session_number(const Process& p, int igene) {
 
 namespace {
 
-void write_log(General& g, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), g.fe);
-  std::fflush(g.fe);
-}
+void write_log(General& g, std::string_view text) { g.fe.append(text); }
 
 bool slot_log_open(Process& p, int igene) {
-  return p.slot_in_table(igene) && p.general[igene].abierto == 1 && p.general[igene].fe;
+  return p.slot_in_table(igene) && p.general[igene].abierto == 1 &&
+         p.general[igene].fe.is_open();
 }
 
 // A new variable block, empty; its areas are left untouched until used.
@@ -59,8 +57,7 @@ std::string open_session_log(Process& p, General& g, long long ugene) {
   int level = p.io_test();
   if (level != 1 && level != 2) return {};
   std::string path = p.trace.tmp_path(strprintf("f%lld.log", ugene));
-  g.fe = std::fopen(path.c_str(), "a");
-  if (!g.fe) {
+  if (!g.fe.open_append(path)) {
     g.abierto = 0;
     return strprintf("Error apertura: %s errno=%d\n", path.c_str(), errno);
   }
@@ -199,12 +196,11 @@ void liberar(Process& p, int igene) {
   int still_used = release_slot_cursors(p, igene);
   slot_log1f(p, igene, "liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
              ncursor, still_used, p.io_test(), igene, g.abierto,
-             static_cast<long>(reinterpret_cast<intptr_t>(g.fe)));
+             static_cast<long>(g.fe.handle()));
   g.icurtradu = g.icurgrafico = -1;
   int level = p.io_test();
-  if ((level == 1 || level == 2) && g.abierto && g.fe) {
-    std::fclose(g.fe);
-    g.fe = nullptr;
+  if ((level == 1 || level == 2) && g.abierto && g.fe.is_open()) {
+    g.fe.close();
     g.abierto = 0;
   }
   if (g.search_open && g.search_file) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/fixed_text.h"
 #include "session/variable_block.h"
 
@@ -22,7 +23,7 @@ struct General {
   int ipostmalloc = 0;
   std::unique_ptr<VariableBlock> entorno;
   std::unique_ptr<VariableBlock> post;
-  FILE* fe = nullptr;
+  LogFile fe;  // the session log
   int abierto = 0;
   FILE* search_file = nullptr;
   int search_open = 0;

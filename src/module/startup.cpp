@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -18,8 +20,24 @@
 
 namespace ketu {
 
+namespace {
+
+// Why no process number could be claimed, for the operator: tmp itself, the first
+// control file that could not be created, or every number held.
+std::string claim_failure(const Process& p, const std::string& first_failed, int error) {
+  std::string why = directory_problem(p.trace.tmp_dir());
+  if (!why.empty()) return why;
+  if (!first_failed.empty()) return first_failed + ": " + std::strerror(error);
+  return strprintf("every process number 1..%d is held by another process (%s)", MPID,
+                   p.trace.tmp_path("iis_N.ctl").c_str());
+}
+
+}  // namespace
+
 int obtener_proceso(Process& p) {
   std::lock_guard guard(p.process_number_lock);
+  std::string first_failed;
+  int error = 0;
   for (int i = 1; i <= MPID; ++i) {
     const std::string path = p.trace.tmp_path(strprintf("iis_%d.ctl", i));
     switch (p.control_file.claim(path, strprintf("pid: %d\n", p.pid))) {
@@ -30,10 +48,15 @@ int obtener_proceso(Process& p) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         break;
       case LockedFile::Result::cannot_create:
+        if (first_failed.empty()) {
+          error = errno;
+          first_failed = path;
+        }
         break;
     }
   }
-  p.trace.fatal_trace("Superado numero MPID, asignacion procesos.\n");
+  p.trace.fatal_trace("Superado numero MPID, asignacion procesos.\n",
+                      claim_failure(p, first_failed, error));
 }
 
 namespace {
@@ -43,7 +66,6 @@ namespace {
 void init_general(Process& p) {
   for (int i = 0; i <= p.settings.nglobal; ++i) {
     General& g = p.general[i];
-    if (g.fe) std::fclose(g.fe);
     if (g.search_file) std::fclose(g.search_file);
     g.reset();
   }

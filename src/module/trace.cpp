@@ -10,9 +10,9 @@
 
 namespace ketu {
 
-std::string Trace::tmp_path(std::string_view name) const {
-  return join_path(join_path(root_, "tmp"), name);
-}
+std::string Trace::tmp_dir() const { return join_path(root_, "tmp"); }
+
+std::string Trace::tmp_path(std::string_view name) const { return join_path(tmp_dir(), name); }
 
 void Trace::line(std::string_view text) const {
   if (io_test.load(std::memory_order_relaxed) == 1) always(text);
@@ -49,9 +49,9 @@ void Trace::fatal_event(std::string_view text) const {
   end_process(text);
 }
 
-void Trace::fatal_trace(std::string_view text) const {
+void Trace::fatal_trace(std::string_view text, std::string_view detail) const {
   always(text);
-  end_process(text);
+  end_process(text, detail);
 }
 
 std::string dated_header(int dashes) {
@@ -59,9 +59,18 @@ std::string dated_header(int dashes) {
   return date_mmddyy(now) + " " + time_hhmmss(now) + " " + std::string(dashes, '-') + "\n";
 }
 
-void end_process(std::string_view why) {
-  std::fprintf(stderr, "ketu: %.*s%s", static_cast<int>(why.size()), why.data(),
-               !why.empty() && why.back() == '\n' ? "" : "\n");
+namespace {
+
+void error_stream_line(std::string_view text) {
+  std::fprintf(stderr, "ketu: %.*s%s", static_cast<int>(text.size()), text.data(),
+               !text.empty() && text.back() == '\n' ? "" : "\n");
+}
+
+}  // namespace
+
+void end_process(std::string_view why, std::string_view detail) {
+  error_stream_line(why);
+  if (!detail.empty()) error_stream_line(detail);
   std::fflush(nullptr);
   _exit(1);
 }

@@ -22,6 +22,7 @@ class Trace {
   void set_pid(int pid) { pid_ = pid; }
   const std::string& root() const { return root_; }
   int pid() const { return pid_; }
+  std::string tmp_dir() const;
   std::string tmp_path(std::string_view name) const;
 
   // Process trace at level 1.
@@ -40,8 +41,9 @@ class Trace {
 
   // Writes the event to reboot.txt (best effort), then ends the process with status 1.
   [[noreturn]] void fatal_event(std::string_view text) const;
-  // Writes the line to the process trace at any level, then ends the process.
-  [[noreturn]] void fatal_trace(std::string_view text) const;
+  // Writes the line to the process trace at any level, then ends the process; detail,
+  // when given, says on the error stream what the operator should look at.
+  [[noreturn]] void fatal_trace(std::string_view text, std::string_view detail = {}) const;
 
  private:
   std::string root_;
@@ -51,9 +53,10 @@ class Trace {
 // "MM/DD/YY HH:MM:SS" followed by the dashes of the headers.
 std::string dated_header(int dashes);
 
-// Ends the process with exit status 1 after flushing buffered files. The message
-// goes to the server's error stream too, so that an operator sees why.
-[[noreturn]] void end_process(std::string_view why);
+// Ends the process with exit status 1 after flushing buffered files. The message, and
+// its detail when given, go to the server's error stream too, so that an operator sees
+// why.
+[[noreturn]] void end_process(std::string_view why, std::string_view detail = {});
 
 // Shows the password entries of a connection string as "xxxxx".
 std::string mask_connection_string(std::string_view text);

@@ -28,14 +28,33 @@ unsigned char unscramble_script_byte(unsigned char byte, unsigned char key, unsi
 
 namespace {
 
-// A new file for writing; an existing regular file of that name is replaced, but a
-// link planted under tmp is never followed.
-FILE* create_temporary(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  FILE* file = ::fdopen(fd, "w");
-  if (!file) ::close(fd);
-  return file;
+// Names taken (by another worker, or left by an earlier one: the module never deletes
+// these files) are passed over; after this many the load fails.
+constexpr int MAX_NAME_TRIES = 1000;
+
+// "fiche" + "%3d.%d" of the millisecond and the call number + ".tmp", spaces as "0".
+std::string temporary_name(int call) {
+  std::string name = "fiche" + strprintf("%3d.%d", local_now().millisecond, call) + ".tmp";
+  for (char& c : name)
+    if (c == ' ') c = '0';
+  return name;
+}
+
+// Creates a temporary file of a name no one else holds: exclusively, so that two
+// workers never share one (each would run the other's script), never through a link.
+// Each try takes the next call number of the process. temporary is the last name tried.
+FILE* create_temporary(Process& p, int call, std::string& temporary) {
+  for (int tries = 0;; ++tries) {
+    temporary = p.trace.tmp_path(temporary_name(call));
+    int fd = open_tmp_file(temporary, O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE_MODE);
+    if (fd >= 0) {
+      FILE* file = ::fdopen(fd, "w");
+      if (!file) ::close(fd);
+      return file;
+    }
+    if (errno != EEXIST || tries + 1 == MAX_NAME_TRIES) return nullptr;
+    call = p.load_counter.fetch_add(1) + 1;
+  }
 }
 
 }  // namespace
@@ -43,13 +62,8 @@ FILE* create_temporary(const std::string& path) {
 std::string daxdb_load(Process& p, std::string_view path_arg) {
   const int call = p.load_counter.fetch_add(1) + 1;
   const std::string path(path_arg);
-  // The shared counter makes each call's name its own, whatever the thread.
-  std::string name = "fiche" + strprintf("%3d.%d", local_now().millisecond, call) + ".tmp";
-  for (char& c : name)
-    if (c == ' ') c = '0';
-  const std::string temporary = p.trace.tmp_path(name);
-
-  FILE* out = create_temporary(temporary);
+  std::string temporary;
+  FILE* out = create_temporary(p, call, temporary);
   if (!out) {
     p.trace.error_log_line(
         strprintf("daxdb_load -- Incorrecto -- (%s) (%s)\n", path.c_str(), temporary.c_str()));
