@@ -36,11 +36,12 @@ long long session_number(const Process& p, int igene) {
 
 namespace {
 
-void write_log(General& g, std::string_view text) { g.fe.append(text); }
+void write_log(General& g, std::string_view text) {
+  g.fe.append(text);
+}
 
 bool slot_log_open(Process& p, int igene) {
-  return p.slot_in_table(igene) && p.general[igene].abierto == 1 &&
-         p.general[igene].fe.is_open();
+  return p.slot_in_table(igene) && p.general[igene].abierto == 1 && p.general[igene].fe.is_open();
 }
 
 // A new variable block, empty; its areas are left untouched until used.
@@ -195,8 +196,7 @@ void liberar(Process& p, int igene) {
   slot_log1f(p, igene, "liberar. revisa cursores (%d)\n", ncursor);
   int still_used = release_slot_cursors(p, igene);
   slot_log1f(p, igene, "liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
-             ncursor, still_used, p.io_test(), igene, g.abierto,
-             static_cast<long>(g.fe.handle()));
+             ncursor, still_used, p.io_test(), igene, g.abierto, static_cast<long>(g.fe.handle()));
   g.icurtradu = g.icurgrafico = -1;
   int level = p.io_test();
   if ((level == 1 || level == 2) && g.abierto && g.fe.is_open()) {

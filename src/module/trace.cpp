@@ -10,9 +10,13 @@
 
 namespace ketu {
 
-std::string Trace::tmp_dir() const { return join_path(root_, "tmp"); }
+std::string Trace::tmp_dir() const {
+  return join_path(root_, "tmp");
+}
 
-std::string Trace::tmp_path(std::string_view name) const { return join_path(tmp_dir(), name); }
+std::string Trace::tmp_path(std::string_view name) const {
+  return join_path(tmp_dir(), name);
+}
 
 void Trace::line(std::string_view text) const {
   if (io_test.load(std::memory_order_relaxed) == 1) always(text);

@@ -47,8 +47,7 @@ void lock_for_entry(int fd) {
 
 int open_tmp_file(const std::string& path, int flags, mode_t mode) {
   // O_NONBLOCK keeps a planted FIFO from holding the open; regular files ignore it.
-  const int open_flags = (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), open_flags, mode);
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) {
     if (errno == ELOOP) {
       report_refused(path, "is a symbolic link");
@@ -70,8 +69,6 @@ int open_tmp_file(const std::string& path, int flags, mode_t mode) {
     // Another name of the same file: a hard link planted to reach a file elsewhere.
     refusal = "is a hard link";
     error = ELOOP;
-  } else if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
-    error = errno;
   }
   if (error) {
     ::close(fd);

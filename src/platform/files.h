@@ -21,11 +21,11 @@ constexpr mode_t LOG_FILE_MODE = 0640;
 // Unscrambled scripts: only the server's account.
 constexpr mode_t PRIVATE_FILE_MODE = 0600;
 
-// Opens the file under tmp with flags (O_WRONLY or O_RDWR, with O_APPEND, O_CREAT,
-// O_EXCL or O_TRUNC as wanted; O_NOFOLLOW and O_CLOEXEC are added). Returns the
-// descriptor, or -1 with errno set: ELOOP for a symbolic or hard link, EINVAL for
-// anything but a regular file (both said once on the error stream), or the open's own.
-// O_TRUNC is applied only once the file is known to be a regular file of one name.
+// Opens the file under tmp with flags (O_WRONLY or O_RDWR, with O_APPEND, O_CREAT or
+// O_EXCL as wanted; O_NOFOLLOW and O_CLOEXEC are added; a file is truncated only once
+// it is known to be safe, by the caller). Returns the descriptor, or -1 with errno set:
+// ELOOP for a symbolic or hard link, EINVAL for anything but a regular file (both said
+// once on the error stream), or the open's own.
 int open_tmp_file(const std::string& path, int flags, mode_t mode);
 
 // Writes all of text at the descriptor, continuing after short writes and signals.
