@@ -423,7 +423,11 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
                   available ? ""
                             : ": not available in this build (only ODBC is); no statement can "
                               "run"));
-  if (s.tipobd1 != ketu::NONE)
+  if (s.tipobd1 == ketu::DB400)
+    r.say(L::error,
+          "WWW_TIPOBD1 names the AS/400 link, which this build does not have: "
+          "statements that name a MERKO_ table are marked for it and do not run");
+  else if (s.tipobd1 != ketu::NONE)
     r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
   if (s.tipobd == ketu::ODBC)
     r.say(L::ok, strprintf("product behind the ODBC source: %s (%d) (WWW_ORIGEN)",
