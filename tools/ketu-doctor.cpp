@@ -118,6 +118,9 @@ class Report {
     std::printf("  %s  %s\n", tags[level], scrub(text).c_str());
   }
 
+  // A line of the report that carries no weight (an entorno.ini line as read).
+  void show(const std::string& text) { std::printf("  %s\n", scrub(text).c_str()); }
+
   // A value that must not be printed (a password, in any of its forms).
   void keep_secret(const std::string& secret) {
     if (secret.size() >= 4) secrets_.push_back(secret);
@@ -145,16 +148,21 @@ using L = Report::Level;
 
 // The password entries of a connection string, for the report's secret list: the value
 // after PWD= or PASSWORD=, up to ';' (or, braced, up to the closing brace).
-void keep_connection_secrets(Report& r, std::string_view dsn) {
+// Returns whether it found one.
+bool keep_connection_secrets(Report& r, std::string_view dsn) {
   const std::string upper = ketu::to_upper(dsn);
+  bool found = false;
   for (const char* key : {"PWD=", "PASSWORD="}) {
     for (size_t at = upper.find(key); at != std::string::npos; at = upper.find(key, at + 1)) {
-      size_t from = at + std::strlen(key);
-      size_t to = from < dsn.size() && dsn[from] == '{' ? dsn.find('}', from) : dsn.find(';', from);
-      if (to != std::string::npos && dsn[from] == '{') ++to;
+      const size_t from = at + std::strlen(key);
+      const bool braced = from < dsn.size() && dsn[from] == '{';
+      size_t to = dsn.find(braced ? '}' : ';', from);
+      if (braced && to != std::string::npos) ++to;
       r.keep_secret(std::string(dsn.substr(from, to == std::string::npos ? to : to - from)));
+      found = true;
     }
   }
+  return found;
 }
 
 std::string shown_text(std::string_view text) {
@@ -252,9 +260,9 @@ void check_directories(Report& r, const std::string& root) {
 // ---- entorno.ini -------------------------------------------------------------------
 
 // The visible name of an entorno line: its first word, so that text that slid into the
-// name columns (a value placed too early) is never printed.
+// name columns (a value placed too early, or after '=') is never printed.
 std::string first_word(std::string_view field) {
-  size_t end = field.find_first_of(" \t");
+  size_t end = field.find_first_of(" \t=");
   return std::string(field.substr(0, end));
 }
 
@@ -285,6 +293,11 @@ void check_entorno_line(Report& r, int number, std::string_view line,
               (var ? "; as written it defines a variable whose name holds the tab and what "
                      "follows it"
                    : "; as written the line defines nothing"));
+
+  if (field.find('=') != std::string_view::npos)
+    r.say(L::warning, at + " (" + word +
+                          "): '=' does not separate name and value: the name is columns 1-18 "
+                          "and the value starts at column 19");
 
   const std::string_view name_field = ketu::trim_right_blanks(field);
   const size_t inner_blank = name_field.find(' ');
@@ -320,7 +333,7 @@ void check_entorno_line(Report& r, int number, std::string_view line,
 
   if (!var) {
     if (!word.empty() && inner_blank == std::string_view::npos &&
-        text.find('\t') == std::string_view::npos)
+        text.find_first_of("\t=") == std::string_view::npos)
       r.say(L::note, at + " (" + word + "): has no value from column 19: it defines nothing");
     return;
   }
@@ -339,9 +352,19 @@ void check_entorno_line(Report& r, int number, std::string_view line,
   defined[var->name] = number;
 }
 
-void check_entorno(Report& r, const ketu::Process& p) {
+void check_entorno(Report& r, const ketu::Process& p, bool holds_password) {
   const std::string path = ketu::config_path(p, "entorno.ini");
   r.section("entorno.ini (" + path + ")");
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (st.st_mode & S_IWOTH)
+      r.say(L::warning, "entorno.ini is writable by every user (mode " + mode_text(st.st_mode) +
+                            "): anyone could change the site's settings");
+    else if (holds_password && (st.st_mode & S_IROTH))
+      r.say(L::warning, "entorno.ini holds a password and is readable by every user (mode " +
+                            mode_text(st.st_mode) +
+                            "): make it readable by the web server's group alone (chmod 0640)");
+  }
   std::map<std::string, int> defined;
   int number = 0;
   const bool opened = ketu::for_each_config_line(path, [&](std::string_view line) {
@@ -349,15 +372,15 @@ void check_entorno(Report& r, const ketu::Process& p) {
     const std::string_view text = ketu::trim_right_blanks(line);
     if (text.empty() || text[0] == '#' || text[0] == '$') return true;
     const auto var = ketu::parse_entorno_line(line);
-    const bool clean = var && var->name.find_first_of(" \t") == std::string::npos;
+    const bool clean = var && var->name.find_first_of(" \t=") == std::string::npos;
     const std::string word = first_word(text.substr(0, ketu::ENTORNO_NAME_COLUMNS));
     if (clean)
-      std::printf("  line %-4d %s = %s\n", number, var->name.c_str(),
-                  shown_text(ketu::masked_value(var->name, var->value)).c_str());
+      r.show(strprintf("line %-4d %s = %s", number, var->name.c_str(),
+                       shown_text(ketu::masked_value(var->name, var->value)).c_str()));
     else if (!var && word.size() == text.size())
-      std::printf("  line %-4d %s (no value)\n", number, word.c_str());
+      r.show(strprintf("line %-4d %s (no value)", number, word.c_str()));
     else
-      std::printf("  line %-4d %s ... (not shown, see below)\n", number, word.c_str());
+      r.show(strprintf("line %-4d %s ... (not shown, see below)", number, word.c_str()));
     check_entorno_line(r, number, line, defined);
     return true;
   });
@@ -653,10 +676,14 @@ int main(int argc, char** argv) {
   // secrets it holds are known before anything is printed.
   ketu::read_configuration(p, &loads);
   keep_setting_secrets();
+  bool entorno_password = false;
   ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"), [&](std::string_view line) {
     if (auto var = ketu::parse_entorno_line(line)) {
-      if (secret_name(first_word(var->name))) r.keep_secret(var->value);
-      keep_connection_secrets(r, var->value);
+      if (secret_name(first_word(var->name))) {
+        r.keep_secret(var->value);
+        entorno_password = true;
+      }
+      if (keep_connection_secrets(r, var->value)) entorno_password = true;
     }
     return true;
   });
@@ -664,7 +691,7 @@ int main(int argc, char** argv) {
   check_directories(r, root);
   const bool entorno_read = ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"),
                                                        [](std::string_view) { return false; });
-  check_entorno(r, p);
+  check_entorno(r, p, entorno_password);
   check_settings(r, p, entorno_read);
   check_lists(r, p, loads);
   check_connection(r, p, connect);

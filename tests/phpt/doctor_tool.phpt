@@ -16,7 +16,7 @@ $scrambled = trim(shell_exec(escapeshellarg(ketu_tool('ketu-password')) . ' ketu
 // [name, config files, environment, what to do to the root first]
 $cases = [
     ['tabs', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD\t\tS3cr3t-tab", "WWW_TEST\t1", "WWW_DSN           $sqlite"])], [], null],
-    ['misplaced columns', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD      S3cr3t-col", "WWW_GLOBAL           10", "KETU_SCRAMBLE_PLAIN x", "WWW_DSN           $sqlite"])], [], null],
+    ['misplaced columns', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD      S3cr3t-col", "WWW_PASSWDE=S3cr3t-eq", "WWW_GLOBAL           10", "KETU_SCRAMBLE_PLAIN x", "WWW_DSN           $sqlite"])], [], null],
     ['lower-case product', ['entorno.ini' => $ini([$quiet, "WWW_TIPOBD        odbc", "WWW_ORIGEN        Oracle"])], [], null],
     ['no slots', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_GLOBAL        0", "WWW_DSN           $sqlite"])], [], null],
     ['missing tmp', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], [], fn($root) => rmdir("$root/tmp")],
@@ -24,7 +24,8 @@ $cases = [
      function ($root) { symlink('/etc/hostname', "$root/tmp/sql.log"); chmod("$root/tmp", 0777); }],
     ['list over its limit', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"]), 'sqlserver.ini' => $names(251),
      'daxbasebd.ini' => "xw_usuarios\npedidos\tviejos\n"], [], null],
-    ['bad DSN on SQLite', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/dir/x.db;PWD=S3cr3t-dsn"])], [], null],
+    ['bad DSN on SQLite, readable password', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/dir/x.db;PWD=S3cr3t-dsn"])], [],
+     fn($root) => chmod("$root/config/entorno.ini", 0644)],
     ['no entorno.ini, full trace', [], ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $sqlite], null],
     ['good on SQLite', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite;PWD=S3cr3t-good"])], [], null],
 ];
@@ -42,6 +43,7 @@ if (isset($backends['postgresql'])) {
 foreach ($cases as [$name, $files, $env, $prepare]) {
     $root = ketu_root($files);
     chmod("$root/tmp", 0750);
+    if (is_file("$root/config/entorno.ini")) chmod("$root/config/entorno.ini", 0640);
     if ($prepare) $prepare($root);
     $before = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, $env));
@@ -80,8 +82,9 @@ warning: line 4 (WWW_TEST): holds a tab; tabs are not blanks: the name is column
 ok: connected, and disconnected again
 == misplaced columns: exit 1
 warning: line 3 (WWW_PASSWD): the value starts at column 17, before column 19; columns 1-18 are the name, so this line defines a variable whose name holds part of the value
-warning: line 4 (WWW_GLOBAL): the value starts after column 19; the blanks before it are part of the value
-warning: line 5: KETU_SCRAMBLE_PLAIN is longer than the 18 name columns; it cannot be set in entorno.ini, only in the server's environment
+warning: line 4 (WWW_PASSWDE): '=' does not separate name and value: the name is columns 1-18 and the value starts at column 19
+warning: line 5 (WWW_GLOBAL): the value starts after column 19; the blanks before it are part of the value
+warning: line 6: KETU_SCRAMBLE_PLAIN is longer than the 18 name columns; it cannot be set in entorno.ini, only in the server's environment
 ok: connected, and disconnected again
 == lower-case product: exit 2
 warning: WWW_TIPOBD is 'odbc', which names no product: names are compared exactly, in upper case, so it counts as SQLSERVER (1); write ODBC
@@ -101,7 +104,8 @@ ok: connected, and disconnected again
 error: sqlserver.ini holds more than 250 names: start-up ends every worker
 warning: daxbasebd.ini line 2: the name 'PEDIDOS<TAB>VIEJOS' holds a tab or a control character (only blanks end a name): it can never match a table
 ok: connected, and disconnected again
-== bad DSN on SQLite: exit 2
+== bad DSN on SQLite, readable password: exit 2
+warning: entorno.ini holds a password and is readable by every user (mode 0644): make it readable by the web server's group alone (chmod 0640)
 error: the connection failed: [HY000] [SQLite]connect failed (native 14); every worker ends at start-up
 == no entorno.ini, full trace: exit 1
 warning: %s/config/entorno.ini cannot be read: start-up goes on with the server's environment and the trace level stays 1 (full trace), so every page writes traces under tmp/
