@@ -513,7 +513,7 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
 
 // ---- lists -------------------------------------------------------------------------
 
-void check_lists(Report& r, const ketu::Process& p, const ketu::ListLoad (&loads)[3]) {
+void check_lists(Report& r, const ketu::Process& p, const std::array<ketu::ListLoad, 3>& loads) {
   r.section("Table lists");
   const ketu::TableList* lists[3] = {&p.sqlini, &p.db400ini, &p.daxbase};
   const char* used_when[3] = {"used only when WWW_TIPOBD is AS400",
@@ -671,7 +671,7 @@ int main(int argc, char** argv) {
       "give its workers another environment.\n",
       root.c_str());
 
-  ketu::ListLoad loads[3];
+  std::array<ketu::ListLoad, 3> loads;
   // entorno.ini's lines are read into the environment first, as at start-up; the
   // secrets it holds are known before anything is printed.
   ketu::read_configuration(p, &loads);

@@ -143,7 +143,7 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   }
 }
 
-void cargar_sqlini(Process& p, ListLoad (*loads)[3]) {
+void cargar_sqlini(Process& p, std::array<ListLoad, 3>* loads) {
   struct Texts {
     TableList* list;
     const char* before;

@@ -4,6 +4,7 @@
 // character tables built at start-up.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,10 +58,10 @@ struct ListLoad {
   bool opened = false;
   bool over_limit = false;  // start-up would end the process
 };
-// cargar_sqlini: the three lists, in LIST_FILES order. A list that reaches its limit
-// ends the process, unless loads is given: the list then keeps the entries below its
-// limit, its outcome is stored in loads, and loading goes on (for the doctor).
-void cargar_sqlini(Process& p, ListLoad (*loads)[3] = nullptr);
+// cargar_sqlini: the three lists, in LIST_FILES order. A list with more names than its
+// limit ends the process, unless loads is given: the list then keeps its first `limit`
+// names, its outcome is stored in loads, and loading goes on (for the doctor).
+void cargar_sqlini(Process& p, std::array<ListLoad, 3>* loads = nullptr);
 // Step 6 of cargar_entorno(0).
 void build_character_tables(Process& p);
 

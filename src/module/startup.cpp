@@ -115,7 +115,7 @@ void minit_ketu(Process& p) {
   p.trace.line("minit_ketu ---- finalizado --------");
 }
 
-void read_configuration(Process& p, ListLoad (*loads)[3]) {
+void read_configuration(Process& p, std::array<ListLoad, 3>* loads) {
   p.trace.set_root(read_root());
   p.trace.set_pid(getpid());
   p.trace.silent = true;  // the tools write no file under tmp

@@ -2,6 +2,8 @@
 // that a server forked after loading the module.
 #pragma once
 
+#include <array>
+
 namespace ketu {
 
 struct Process;
@@ -14,7 +16,7 @@ void minit_ketu(Process& p);
 // lists, the settings, the companion and WWW_TIPOBD1), without claiming a process
 // number, tracing or connecting: for the command-line tools. A list over its limit ends
 // the process as at start-up, unless loads is given (see cargar_sqlini).
-void read_configuration(Process& p, ListLoad (*loads)[3] = nullptr);
+void read_configuration(Process& p, std::array<ListLoad, 3>* loads = nullptr);
 
 // Claims the process number (obtener_proceso); ends the process when none is free.
 int obtener_proceso(Process& p);
