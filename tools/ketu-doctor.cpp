@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -246,15 +247,28 @@ void check_directories(Report& r, const std::string& root) {
   // A link under tmp/ is never the module's own: someone planted it.
   std::error_code ec;
   int links = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
-    if (!entry.is_symlink(ec)) continue;
-    ++links;
-    r.say(L::error, "tmp/" + entry.path().filename().string() + " is a symbolic link (to " +
-                        std::filesystem::read_symlink(entry.path(), ec).string() +
-                        "): the module never makes one; remove it and find out who planted it");
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec))
+    entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  for (const std::filesystem::path& entry : entries) {
+    const std::string name = "tmp/" + entry.filename().string();
+    struct stat est;
+    if (::lstat(entry.c_str(), &est) != 0) continue;
+    if (S_ISLNK(est.st_mode)) {
+      ++links;
+      r.say(L::error, name + " is a symbolic link (to " +
+                          std::filesystem::read_symlink(entry, ec).string() +
+                          "): the module never makes one; remove it and find out who planted it");
+    } else if (S_ISREG(est.st_mode) && est.st_nlink > 1) {
+      ++links;
+      r.say(L::error, name + " has " + std::to_string(est.st_nlink) +
+                          " names (a hard link): the module never makes one; remove it and "
+                          "find out who planted it");
+    }
   }
   if (ec) r.say(L::warning, "the entries of " + tmp + " cannot be listed: " + ec.message());
-  if (!links && !ec) r.say(L::ok, "no symbolic link under tmp/");
+  if (!links && !ec) r.say(L::ok, "no link planted under tmp/");
 }
 
 // ---- entorno.ini -------------------------------------------------------------------

@@ -21,7 +21,12 @@ $cases = [
     ['no slots', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_GLOBAL        0", "WWW_DSN           $sqlite"])], [], null],
     ['missing tmp', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], [], fn($root) => rmdir("$root/tmp")],
     ['planted link, open tmp', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], [],
-     function ($root) { symlink('/etc/hostname', "$root/tmp/sql.log"); chmod("$root/tmp", 0777); }],
+     function ($root) {
+         symlink('/etc/hostname', "$root/tmp/sql.log");
+         file_put_contents("$root/victim", "x");
+         link("$root/victim", "$root/tmp/asigna.txt");
+         chmod("$root/tmp", 0777);
+     }],
     ['list over its limit', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"]), 'sqlserver.ini' => $names(251),
      'daxbasebd.ini' => "xw_usuarios\npedidos\tviejos\n"], [], null],
     ['bad DSN on SQLite, readable password', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/dir/x.db;PWD=S3cr3t-dsn"])], [],
@@ -98,6 +103,7 @@ error: %s/tmp cannot be reached (No such file or directory): every PHP process t
 ok: connected, and disconnected again
 == planted link, open tmp: exit 2
 warning: %s/tmp is writable by every user of the machine (mode 0777): anyone could plant files or links among the logs; give it to the web server's user alone (chmod 0750 or 0700)
+error: tmp/asigna.txt has 2 names (a hard link): the module never makes one; remove it and find out who planted it
 error: tmp/sql.log is a symbolic link (to /etc/hostname): the module never makes one; remove it and find out who planted it
 ok: connected, and disconnected again
 == list over its limit: exit 2
