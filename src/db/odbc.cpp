@@ -74,7 +74,8 @@ DiagRecord diagnostic(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number) {
   return r;
 }
 
-// WWW_DSNE with every "PWD=X;" given the decoded WWW_PASSWDE.
+}  // namespace
+
 std::string per_cursor_dsn() {
   std::string dsne = env_get("WWW_DSNE");
   if (dsne.empty()) return env_get("WWW_DSN");
@@ -91,7 +92,31 @@ std::string per_cursor_dsn() {
   return out;
 }
 
-}  // namespace
+OdbcTrial try_odbc_connection(const std::string& dsn, bool per_cursor) {
+  OdbcTrial trial;
+  SQLHENV env = new_environment();
+  if (!env) {
+    trial.message = "SQLAllocHandle (environment) failed";
+    return trial;
+  }
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLRETURN rc = connect(env, dbc, dsn, per_cursor ? 20 : 5, per_cursor);
+  trial.ok = odbc_ok(rc);
+  if (dbc) {
+    DiagRecord d = diagnostic(SQL_HANDLE_DBC, dbc, 1);
+    if (odbc_ok(d.rc)) {
+      trial.state = d.state;
+      trial.message = d.message;
+      trial.native = d.native;
+    }
+    if (trial.ok) SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  } else {
+    trial.message = "SQLAllocHandle (connection) failed";
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return trial;
+}
 
 void abrir_bd_odbc(Process& p) {
   OdbcConnections& c = connections(p);

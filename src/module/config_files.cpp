@@ -40,17 +40,20 @@ std::optional<std::string> parse_list_line(std::string_view line, ListKind kind)
   return upper;
 }
 
-namespace {
+const ListFile LIST_FILES[3] = {
+    {"sqlserver.ini", ListKind::sqlserver, MSQLINI},
+    {"db400.ini", ListKind::db400, MDB400INI},
+    {"daxbasebd.ini", ListKind::daxbase, MDAXBASE},
+};
 
 std::string config_path(const Process& p, std::string_view file) {
   return join_path(join_path(p.trace.root(), "config"), file);
 }
 
-// Hands each whole line to fn with its line end as the file has it, so that the
-// parsers see "\n" (and "\r\n") where the formats speak of them. Lines are never
-// split: a value longer than its field is cut by the parser instead.
-template <typename Fn>
-bool for_each_line(const std::string& path, Fn&& fn) {
+// Lines are never split: a value longer than its field is cut by the parser instead,
+// and the parsers see "\n" (and "\r\n") where the formats speak of them.
+bool for_each_config_line(const std::string& path,
+                          const std::function<bool(std::string_view)>& fn) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string line;
@@ -60,8 +63,6 @@ bool for_each_line(const std::string& path, Fn&& fn) {
   }
   return true;
 }
-
-}  // namespace
 
 void build_character_tables(Process& p) {
   for (int c = 0; c < 256; ++c)
@@ -79,7 +80,7 @@ void build_character_tables(Process& p) {
 void cargar_entorno_startup(Process& p) {
   p.trace.line("Cargar_entorno ------------------------------------------------\n");
   const std::string path = config_path(p, "entorno.ini");
-  bool opened = for_each_line(path, [&](std::string_view line) {
+  bool opened = for_each_config_line(path, [&](std::string_view line) {
     if (auto var = parse_entorno_line(line)) {
       std::string shown = masked_value(var->name, var->value);
       p.trace.line(strprintf(var->name.size() < 8 ? "%s\t\t%s\n" : "%s\t%s\n", var->name.c_str(),
@@ -122,7 +123,7 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   g.entorno->empty();
   slot_log_anyf(p, igene, "Carga entorno: %s\n", path.c_str());
   bool overflow = false, names_full = false;
-  for_each_line(path, [&](std::string_view line) {
+  for_each_config_line(path, [&](std::string_view line) {
     if (auto var = parse_entorno_line(line)) {
       auto result = g.entorno->append(var->name, var->value);
       if (result == VariableBlock::Append::values_full) {
@@ -142,38 +143,40 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   }
 }
 
-void cargar_sqlini(Process& p) {
-  struct ListFile {
-    const char* file;
-    ListKind kind;
+void cargar_sqlini(Process& p, std::array<ListLoad, 3>* loads) {
+  struct Texts {
     TableList* list;
-    int limit;
     const char* before;
     const char* overflow;
   };
-  const ListFile files[] = {
-      {"sqlserver.ini", ListKind::sqlserver, &p.sqlini, MSQLINI,
-       "cargar_sqlini. (%s/config/sqlserver.ini) isqlini=(%d)\n",
+  const Texts texts[] = {
+      {&p.sqlini, "cargar_sqlini. (%s/config/sqlserver.ini) isqlini=(%d)\n",
        "ERROR. carga_sqlserverini. sqlserver.ini. superado MSQLINI (%d)\n"},
-      {"db400.ini", ListKind::db400, &p.db400ini, MDB400INI,
-       "cargar_sqlini. (%s/config/db400.ini) idb400ini=(%d)\n",
+      {&p.db400ini, "cargar_sqlini. (%s/config/db400.ini) idb400ini=(%d)\n",
        "ERROR. carga_sqlserverini. DB400.ini. superado MDB400INI (%d)\n"},
-      {"daxbasebd.ini", ListKind::daxbase, &p.daxbase, MDAXBASE,
-       "cargar_sqlini. (%s/config/daxbasebd.ini) isqlini=(%d)\n",
+      {&p.daxbase, "cargar_sqlini. (%s/config/daxbasebd.ini) isqlini=(%d)\n",
        "ERROR. carga_sqlserverini. daxbasebd.ini superado MDAXBASE (%d)\n"},
   };
-  for (const ListFile& f : files) {
-    int shown = f.kind == ListKind::daxbase ? p.sqlini.last : f.list->last;
-    p.trace.line(strprintf(f.before, p.trace.root().c_str(), shown));
-    f.list->entries.clear();
-    f.list->last = -1;
-    for_each_line(config_path(p, f.file), [&](std::string_view line) {
+  for (int k = 0; k < 3; ++k) {
+    const ListFile& f = LIST_FILES[k];
+    TableList& list = *texts[k].list;
+    int shown = f.kind == ListKind::daxbase ? p.sqlini.last : list.last;
+    p.trace.line(strprintf(texts[k].before, p.trace.root().c_str(), shown));
+    list.entries.clear();
+    list.last = -1;
+    ListLoad load;
+    load.opened = for_each_config_line(config_path(p, f.file), [&](std::string_view line) {
       auto name = parse_list_line(line, f.kind);
       if (!name) return true;
-      if (++f.list->last >= f.limit) p.trace.fatal_trace(strprintf(f.overflow, f.list->last));
-      f.list->entries.push_back(*name);
-      const std::string& e = f.list->entries.back();
-      const int i = f.list->last;
+      if (list.last + 1 >= f.limit) {
+        if (!loads) p.trace.fatal_trace(strprintf(texts[k].overflow, list.last + 1));
+        load.over_limit = true;
+        return false;
+      }
+      ++list.last;
+      list.entries.push_back(*name);
+      const std::string& e = list.entries.back();
+      const int i = list.last;
       if (f.kind == ListKind::sqlserver) {
         auto at = [&](size_t back) {
           return e.size() >= back ? static_cast<unsigned char>(e[e.size() - back]) : 0u;
@@ -187,6 +190,7 @@ void cargar_sqlini(Process& p) {
       }
       return true;
     });
+    if (loads) (*loads)[k] = load;
   }
   p.trace.line(strprintf("cargar_sqlini. finaliza isqlini (%d) idaxbase (%d)\n", p.sqlini.last,
                          p.daxbase.last));

@@ -4,6 +4,8 @@
 // character tables built at start-up.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +33,35 @@ enum class ListKind { sqlserver, db400, daxbase };
 // A name over 29 characters is cut to 29.
 std::optional<std::string> parse_list_line(std::string_view line, ListKind kind);
 
+// The three table-name lists, in their loading order.
+struct ListFile {
+  const char* file;  // under <root>/config
+  ListKind kind;
+  int limit;  // entries; a file with more ends the process at start-up
+};
+extern const ListFile LIST_FILES[3];
+
+// <root>/config/<file>.
+std::string config_path(const Process& p, std::string_view file);
+
+// Hands each whole line of a configuration file to fn, with its line end as the file
+// has it, until fn returns false. False when the file cannot be opened.
+bool for_each_config_line(const std::string& path, const std::function<bool(std::string_view)>& fn);
+
 // cargar_entorno(0): entorno.ini into the environment, the trace level, the tables.
 void cargar_entorno_startup(Process& p);
 // cargar_entorno(igene): the slot INI file into the slot's entorno block.
 void cargar_entorno(Process& p, Host& host, int igene);
-// cargar_sqlini: the three lists (fatal when one passes its limit).
-void cargar_sqlini(Process& p);
+
+// What loading one list found.
+struct ListLoad {
+  bool opened = false;
+  bool over_limit = false;  // start-up would end the process
+};
+// cargar_sqlini: the three lists, in LIST_FILES order. A list with more names than its
+// limit ends the process, unless loads is given: the list then keeps its first `limit`
+// names, its outcome is stored in loads, and loading goes on (for the doctor).
+void cargar_sqlini(Process& p, std::array<ListLoad, 3>* loads = nullptr);
 // Step 6 of cargar_entorno(0).
 void build_character_tables(Process& p);
 

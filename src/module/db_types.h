@@ -1,6 +1,7 @@
 // Database type codes shared by settings, start-up and routing.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace ketu {
@@ -20,5 +21,7 @@ enum DbType : int {
 
 // Exact, case-sensitive comparison with the type names; anything else gives 1.
 int tipo_from_name(std::string_view name);
+// The code of a type name, nullopt for a text that names no type (which then counts as 1).
+std::optional<int> tipo_code(std::string_view name);
 
 }  // namespace ketu

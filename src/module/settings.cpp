@@ -9,7 +9,7 @@
 
 namespace ketu {
 
-int tipo_from_name(std::string_view name) {
+std::optional<int> tipo_code(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, int>, 10> names{{
       {"SQLSERVER", SQLSERVER},
       {"ORACLE", ORACLE},
@@ -24,7 +24,11 @@ int tipo_from_name(std::string_view name) {
   }};
   for (const auto& [text, code] : names)
     if (name == text) return code;
-  return SQLSERVER;
+  return std::nullopt;
+}
+
+int tipo_from_name(std::string_view name) {
+  return tipo_code(name).value_or(SQLSERVER);
 }
 
 std::string read_root() {

@@ -137,12 +137,12 @@ void minit_ketu(Process& p) {
   p.trace.line("minit_ketu ---- finalizado --------");
 }
 
-void read_configuration(Process& p) {
+void read_configuration(Process& p, std::array<ListLoad, 3>* loads) {
   p.trace.set_root(read_root());
   p.trace.set_pid(getpid());
   p.trace.silent = true;  // the tools write no file under tmp
   cargar_entorno_startup(p);
-  cargar_sqlini(p);
+  cargar_sqlini(p, loads);
   read_database_settings(p.settings);
   read_cursor_setting(p.settings);
   read_session_settings(p.settings);

@@ -2,17 +2,21 @@
 // that a server forked after loading the module.
 #pragma once
 
+#include <array>
+
 namespace ketu {
 
 struct Process;
+struct ListLoad;
 
 // The start-up sequence, once per process, before any request.
 void minit_ketu(Process& p);
 
 // The configuration as start-up reads it (root, entorno.ini into the environment, the
 // lists, the settings, the companion and WWW_TIPOBD1), without claiming a process
-// number, tracing or connecting: for the command-line tools.
-void read_configuration(Process& p);
+// number, tracing or connecting: for the command-line tools. A list over its limit ends
+// the process as at start-up, unless loads is given (see cargar_sqlini).
+void read_configuration(Process& p, std::array<ListLoad, 3>* loads = nullptr);
 
 // Claims the process number (obtener_proceso); ends the process when none is free.
 int obtener_proceso(Process& p);

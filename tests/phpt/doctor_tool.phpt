@@ -1,0 +1,132 @@
+--TEST--
+ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/
+--SKIPIF--
+<?php require __DIR__ . '/skipif.inc'; ?>
+--FILE--
+<?php
+require __DIR__ . '/ketu_test.inc';
+$backends = ketu_backends("CREATE TABLE t (a integer);\n");
+$sqlite = $backends['sqlite']['dsn'];
+$ini = fn(array $lines) => implode("\n", $lines) . "\n";
+$quiet = "WWW_TEST          0";
+$odbc = "WWW_TIPOBD        ODBC";
+$names = fn($n) => implode("\n", array_map(fn($i) => "T$i", range(1, $n))) . "\n";
+$scrambled = trim(shell_exec(escapeshellarg(ketu_tool('ketu-password')) . ' ketu-secret'));
+
+// [name, config files, environment, what to do to the root first]
+$cases = [
+    ['tabs', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD\t\tS3cr3t-tab", "WWW_TEST\t1", "WWW_DSN           $sqlite"])], [], null],
+    ['misplaced columns', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD      S3cr3t-col", "WWW_PASSWDE=S3cr3t-eq", "WWW_GLOBAL           10", "KETU_SCRAMBLE_PLAIN x", "WWW_DSN           $sqlite"])], [], null],
+    ['lower-case product', ['entorno.ini' => $ini([$quiet, "WWW_TIPOBD        odbc", "WWW_ORIGEN        Oracle"])], [], null],
+    ['no slots', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_GLOBAL        0", "WWW_DSN           $sqlite"])], [], null],
+    ['missing tmp', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], [], fn($root) => rmdir("$root/tmp")],
+    ['planted link, open tmp', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], [],
+     function ($root) {
+         symlink('/etc/hostname', "$root/tmp/sql.log");
+         file_put_contents("$root/victim", "x");
+         link("$root/victim", "$root/tmp/asigna.txt");
+         chmod("$root/tmp", 0777);
+     }],
+    ['list over its limit', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"]), 'sqlserver.ini' => $names(251),
+     'daxbasebd.ini' => "xw_usuarios\npedidos\tviejos\n"], [], null],
+    ['bad DSN on SQLite, readable password', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/dir/x.db;PWD=S3cr3t-dsn"])], [],
+     fn($root) => chmod("$root/config/entorno.ini", 0644)],
+    ['no entorno.ini, full trace', [], ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $sqlite], null],
+    ['good on SQLite', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite;PWD=S3cr3t-good"])], [], null],
+];
+if (isset($backends['postgresql'])) {
+    $pg = $backends['postgresql']['dsn'];
+    $cases[] = ['good on PostgreSQL', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $pg"])], [], null];
+    $cases[] = ['per cursor on PostgreSQL', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_TIPO_ODBC     2",
+        "WWW_DSNE          " . str_replace('PWD=ketu-secret', 'PWD=X;', $pg), "WWW_PASSWDE       $scrambled"])], [], null];
+    $cases[] = ['wrong password on PostgreSQL', [], ['WWW_TIPOBD' => 'ODBC', 'WWW_TEST' => '0',
+        'WWW_DSN' => str_replace('PWD=ketu-secret', 'PWD=S3cr3t-wrong', $pg)], null];
+} else {
+    echo "(PostgreSQL cases skipped)\n";
+}
+
+foreach ($cases as [$name, $files, $env, $prepare]) {
+    $root = ketu_root($files);
+    chmod("$root/tmp", 0750);
+    if (is_file("$root/config/entorno.ini")) chmod("$root/config/entorno.ini", 0640);
+    if ($prepare) $prepare($root);
+    $before = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
+    [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, $env));
+    $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
+    echo "== $name: exit $rc\n";
+    foreach (explode("\n", $out) as $line) {
+        if (preg_match('/^  (warning|error) +(.*)$/', $line, $m)) echo "$m[1]: $m[2]\n";
+        if (preg_match('/^  ok +(connected.*)$/', $line, $m)) echo "ok: $m[1]\n";
+    }
+    if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '/', $out)) echo "SECRET PRINTED\n$out";
+    if ($before != $after) echo "tmp/ changed: ", implode(' ', array_diff($after, $before)), "\n";
+    if (is_link("$root/tmp/sql.log")) unlink("$root/tmp/sql.log");
+    ketu_rm($root);
+}
+
+echo "== usage\n";
+[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--bogus'], ketu_env('/nonexistent'));
+echo "exit $rc\n";
+$root = ketu_root(['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/x.db"])]);
+[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--root', $root, '--no-connect'], ketu_env('/nonexistent'));
+echo "--root and --no-connect: exit $rc, ", preg_match('/trial connection skipped/', $out) ? "skipped" : $out, "\n";
+ketu_rm($root);
+ketu_drop_backends($backends);
+
+// Runs a command with an environment of its own; returns [exit code, output].
+function ketu_sh_env(array $command, array $env): array {
+    $p = proc_open($command, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['redirect', 1]], $pipes, null, $env);
+    $out = stream_get_contents($pipes[1]);
+    return [proc_close($p), $out];
+}
+?>
+--EXPECTF--
+== tabs: exit 1
+warning: line 3 (WWW_PASSWD): holds a tab; tabs are not blanks: the name is columns 1-18 exactly as written and the value starts at column 19, so pad with blanks; as written it defines a variable whose name holds the tab and what follows it
+warning: line 4 (WWW_TEST): holds a tab; tabs are not blanks: the name is columns 1-18 exactly as written and the value starts at column 19, so pad with blanks; as written the line defines nothing
+ok: connected, and disconnected again
+== misplaced columns: exit 1
+warning: line 3 (WWW_PASSWD): the value starts at column 17, before column 19; columns 1-18 are the name, so this line defines a variable whose name holds part of the value
+warning: line 4 (WWW_PASSWDE): '=' does not separate name and value: the name is columns 1-18 and the value starts at column 19
+warning: line 5 (WWW_GLOBAL): the value starts after column 19; the blanks before it are part of the value
+warning: line 6: KETU_SCRAMBLE_PLAIN is longer than the 18 name columns; it cannot be set in entorno.ini, only in the server's environment
+ok: connected, and disconnected again
+== lower-case product: exit 2
+warning: WWW_TIPOBD is 'odbc', which names no product: names are compared exactly, in upper case, so it counts as SQLSERVER (1); write ODBC
+warning: WWW_ORIGEN is 'Oracle', which names no product: names are compared exactly, in upper case, so it counts as SQLSERVER (1); write ORACLE
+error: product SQLSERVER (1): not available in this build (only ODBC is); no statement can run
+== no slots: exit 2
+error: WWW_GLOBAL '0' gives no session slots: every daxdb_sesion answers "-1"
+ok: connected, and disconnected again
+== missing tmp: exit 2
+error: %s/tmp cannot be reached (No such file or directory): every PHP process that loads the module ends at start-up with "Superado numero MPID, asignacion procesos."
+ok: connected, and disconnected again
+== planted link, open tmp: exit 2
+warning: %s/tmp is writable by every user of the machine (mode 0777): anyone could plant files or links among the logs; give it to the web server's user alone (chmod 0750 or 0700)
+error: tmp/asigna.txt has 2 names (a hard link): the module never makes one; remove it and find out who planted it
+error: tmp/sql.log is a symbolic link (to /etc/hostname): the module never makes one; remove it and find out who planted it
+ok: connected, and disconnected again
+== list over its limit: exit 2
+error: sqlserver.ini holds more than 250 names: start-up ends every worker
+warning: daxbasebd.ini line 2: the name 'PEDIDOS<TAB>VIEJOS' holds a tab or a control character (only blanks end a name): it can never match a table
+ok: connected, and disconnected again
+== bad DSN on SQLite, readable password: exit 2
+warning: entorno.ini holds a password and is readable by every user (mode 0644): make it readable by the web server's group alone (chmod 0640)
+error: the connection failed: [HY000] [SQLite]connect failed (native 14); every worker ends at start-up
+== no entorno.ini, full trace: exit 1
+warning: %s/config/entorno.ini cannot be read: start-up goes on with the server's environment and the trace level stays 1 (full trace), so every page writes traces under tmp/
+warning: trace level 1 (WWW_TEST ''): full trace; every call writes under tmp/; use 0 in production
+ok: connected, and disconnected again
+== good on SQLite: exit 0
+ok: connected, and disconnected again
+== good on PostgreSQL: exit 0
+ok: connected, and disconnected again
+== per cursor on PostgreSQL: exit 0
+ok: connected, and disconnected again
+== wrong password on PostgreSQL: exit 2
+warning: %s/config/entorno.ini cannot be read: start-up goes on with the server's environment and the trace level stays 1 (full trace), so every page writes traces under tmp/
+warning: trace level 1 (WWW_TEST '0'): full trace; every call writes under tmp/; use 0 in production
+error: the connection failed: [08001] %sFATAL:  password authentication failed for user "ketu"%s; every worker ends at start-up
+== usage
+exit 64
+--root and --no-connect: exit 0, skipped

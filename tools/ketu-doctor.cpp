@@ -1,0 +1,713 @@
+// ketu-doctor: reads a site's configuration the way a worker's start-up reads it (the
+// root, entorno.ini into the environment, the table lists, the settings) and says in
+// plain words what it found and what would go wrong: the root and tmp/, each
+// entorno.ini line, the settings in force, the lists, and a trial connection to the
+// configured product.
+//
+//   ketu-doctor [--root DIR] [--no-connect]
+//
+// It only reads: it takes no process number, writes nothing under tmp/ and leaves
+// every control file alone, so it is safe to run beside live workers. Exit status:
+// 0 nothing to report, 1 warnings, 2 errors (a worker would end, or pages could not
+// work), 64 a usage error.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/odbc.h"
+#include "db/password.h"
+#include "module/config_files.h"
+#include "module/process.h"
+#include "module/startup.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "query/rewrite.h"
+#include "session/scramble.h"
+
+namespace {
+
+using ketu::strprintf;
+
+constexpr const char* kUsage =
+    "usage: ketu-doctor [--root DIR] [--no-connect]\n"
+    "  --root DIR     check the site at DIR (else WWW_ROOT, else the default root)\n"
+    "  --no-connect   skip the trial connection to the database\n";
+
+// The settings ketu reads today, so that a misspelt or lower-case name, or one too long
+// for the 18 name columns of entorno.ini, can be told apart from a site's own variable.
+// Later layers add their settings here.
+struct KnownSetting {
+  const char* name;
+  bool read_by_this_build;  // false: read by a product layer that is not available yet
+};
+constexpr KnownSetting kSettings[] = {
+    {"WWW_ROOT", true},
+    {"WWW_TEST", true},
+    {"MERKO_", true},
+    {"WWW_TIPOBD", true},
+    {"WWW_TIPOBD1", true},
+    {"WWW_ORIGEN", true},
+    {"WWW_TIPO_ODBC", true},
+    {"WWW_CERRARCUR", true},
+    {"WWW_RENE", true},
+    {"WWW_GLOBAL", true},
+    {"WWW_GLOBAL1", true},
+    {"WWW_EBCDIC", true},
+    {"WWW_CURSOR", true},
+    {"WWW_ISOLATION", true},
+    {"WWW_ANSITOOEM", true},
+    {"WWW_DATEFORMAT", true},
+    {"WWW_DSN", true},
+    {"WWW_DSNE", true},
+    {"WWW_PASSWDE", true},
+    {"WWW_SERVIDOR", true},
+    {"WWW_NOMBREBD", true},
+    {"WWW_ORA_NLS", true},
+    {"DAXINI", true},
+    {"DAXPERFIL", true},
+    {"KETU_LOADER_MASK", true},
+    {"KETU_PASSWORD_MASK", true},
+    {"KETU_SCRAMBLE_PLAIN", true},
+    {"KETU_SCRAMBLE_CODED", true},
+    {"WWW_PASSWD", false},
+    {"WWW_USERBD", false},
+    {"WWW_DESARROLLO", false},
+    {"WWW_MAXPROCS", false},
+    {"WWW_TNS", false},
+    {"WWW_SERVAS", false},
+    {"WWW_SERVPORT", false},
+    {"WWW_MULTIAS", false},
+    {"WWW_COMPRI", false},
+    {"WWW_LIBL", false},
+    {"WWW_BUFSIZE", false},
+    {"WWW_THTIMEOUT", false},
+    {"WWW_LANG", false},
+    {"WWW_EXSYSTEM", false},
+    {"WWW_IWINDOWS", false},
+    {"WWW_IDOMAIN", false},
+};
+
+const KnownSetting* known_setting(std::string_view name) {
+  for (const KnownSetting& s : kSettings)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+// Findings, printed as they come, each tagged with its weight; secrets that must never
+// be printed are replaced wherever they would appear, as a second line of defence
+// behind the module's own masking.
+class Report {
+ public:
+  enum Level { ok, note, warning, error };
+
+  void section(const std::string& title) { std::printf("\n%s\n", title.c_str()); }
+
+  void say(Level level, const std::string& text) {
+    static const char* const tags[] = {"ok     ", "note   ", "warning", "error  "};
+    if (level == warning) ++warnings_;
+    if (level == error) ++errors_;
+    std::printf("  %s  %s\n", tags[level], scrub(text).c_str());
+  }
+
+  // A line of the report that carries no weight (an entorno.ini line as read).
+  void show(const std::string& text) { std::printf("  %s\n", scrub(text).c_str()); }
+
+  // A value that must not be printed (a password, in any of its forms).
+  void keep_secret(const std::string& secret) {
+    if (secret.size() >= 4) secrets_.push_back(secret);
+  }
+
+  int finish() {
+    std::printf("\n%d error%s, %d warning%s.\n", errors_, errors_ == 1 ? "" : "s", warnings_,
+                warnings_ == 1 ? "" : "s");
+    return errors_ ? 2 : warnings_ ? 1 : 0;
+  }
+
+ private:
+  std::string scrub(std::string text) const {
+    for (const std::string& s : secrets_)
+      for (size_t at; (at = text.find(s)) != std::string::npos;)
+        text.replace(at, s.size(), "xxxxx");
+    return text;
+  }
+
+  std::vector<std::string> secrets_;
+  int warnings_ = 0, errors_ = 0;
+};
+
+using L = Report::Level;
+
+// The password entries of a connection string, for the report's secret list: the value
+// after PWD= or PASSWORD=, up to ';' (or, braced, up to the closing brace).
+// Returns whether it found one.
+bool keep_connection_secrets(Report& r, std::string_view dsn) {
+  const std::string upper = ketu::to_upper(dsn);
+  bool found = false;
+  for (const char* key : {"PWD=", "PASSWORD="}) {
+    for (size_t at = upper.find(key); at != std::string::npos; at = upper.find(key, at + 1)) {
+      const size_t from = at + std::strlen(key);
+      const bool braced = from < dsn.size() && dsn[from] == '{';
+      size_t to = dsn.find(braced ? '}' : ';', from);
+      if (braced && to != std::string::npos) ++to;
+      r.keep_secret(std::string(dsn.substr(from, to == std::string::npos ? to : to - from)));
+      found = true;
+    }
+  }
+  return found;
+}
+
+std::string shown_text(std::string_view text) {
+  std::string out = "'";
+  for (unsigned char c : text) {
+    if (c == '\t')
+      out += "<TAB>";
+    else if (c < 0x20 || c == 0x7f)
+      out += strprintf("<%02X>", c);
+    else
+      out += static_cast<char>(c);
+  }
+  return out + "'";
+}
+
+std::string mode_text(mode_t mode) {
+  return strprintf("%04o", static_cast<unsigned>(mode & 07777));
+}
+
+// ---- root and tmp/ ---------------------------------------------------------------
+
+void check_directories(Report& r, const std::string& root) {
+  r.section("Root and tmp/");
+  if (ketu::env_get("WWW_ROOT").size() > ketu::MAX_ROOT)
+    r.say(L::warning, strprintf("WWW_ROOT is longer than %d characters: the module cuts it to %s",
+                                static_cast<int>(ketu::MAX_ROOT), shown_text(root).c_str()));
+  if (root.empty() || root[0] != '/')
+    r.say(L::warning, "the root " + shown_text(root) +
+                          " is not an absolute path: each worker would resolve it from its own "
+                          "working directory");
+  struct stat st;
+  if (::stat(root.c_str(), &st) != 0) {
+    r.say(L::error, "the root " + root + " cannot be reached: " + std::strerror(errno));
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    r.say(L::error, "the root " + root + " is not a directory");
+    return;
+  }
+  r.say(L::ok, "the root " + root + " is a directory");
+
+  const std::string config = ketu::join_path(root, "config");
+  if (::stat(config.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    r.say(L::warning, config + " is missing: no entorno.ini and no table lists are read");
+
+  const std::string tmp = ketu::join_path(root, "tmp");
+  if (::lstat(tmp.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    r.say(L::warning, tmp + " is a symbolic link to " +
+                          std::filesystem::read_symlink(tmp, ec).string() +
+                          ": make sure it is the site's own directory");
+  }
+  if (::stat(tmp.c_str(), &st) != 0) {
+    r.say(L::error, tmp + " cannot be reached (" + std::strerror(errno) +
+                        "): every PHP process that loads the module ends at start-up with "
+                        "\"Superado numero MPID, asignacion procesos.\"");
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    r.say(L::error, tmp +
+                        " is not a directory: every PHP process that loads the module ends "
+                        "at start-up");
+    return;
+  }
+  const bool as_root = ::geteuid() == 0;
+  if (::access(tmp.c_str(), W_OK | X_OK) != 0)
+    r.say(L::error, tmp + " is not writable by this user (uid " + std::to_string(::geteuid()) +
+                        "): the module cannot claim a process number there");
+  else
+    r.say(L::ok, tmp + " is a writable directory (owner uid " + std::to_string(st.st_uid) +
+                     ", mode " + mode_text(st.st_mode) + ")" +
+                     (as_root ? "; checked as root: the web server's user must be able to "
+                                "write it too"
+                              : ""));
+  if (st.st_mode & S_IWOTH)
+    r.say(L::warning, tmp + " is writable by every user of the machine (mode " +
+                          mode_text(st.st_mode) +
+                          "): anyone could plant files or links among the logs; give it to "
+                          "the web server's user alone (chmod 0750 or 0700)");
+
+  // A link under tmp/ is never the module's own: someone planted it.
+  std::error_code ec;
+  int links = 0;
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec))
+    entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  for (const std::filesystem::path& entry : entries) {
+    const std::string name = "tmp/" + entry.filename().string();
+    struct stat est;
+    if (::lstat(entry.c_str(), &est) != 0) continue;
+    if (S_ISLNK(est.st_mode)) {
+      ++links;
+      r.say(L::error, name + " is a symbolic link (to " +
+                          std::filesystem::read_symlink(entry, ec).string() +
+                          "): the module never makes one; remove it and find out who planted it");
+    } else if (S_ISREG(est.st_mode) && est.st_nlink > 1) {
+      ++links;
+      r.say(L::error, name + " has " + std::to_string(est.st_nlink) +
+                          " names (a hard link): the module never makes one; remove it and "
+                          "find out who planted it");
+    }
+  }
+  if (ec) r.say(L::warning, "the entries of " + tmp + " cannot be listed: " + ec.message());
+  if (!links && !ec) r.say(L::ok, "no link planted under tmp/");
+}
+
+// ---- entorno.ini -------------------------------------------------------------------
+
+// The visible name of an entorno line: its first word, so that text that slid into the
+// name columns (a value placed too early, or after '=') is never printed.
+std::string first_word(std::string_view field) {
+  size_t end = field.find_first_of(" \t=");
+  return std::string(field.substr(0, end));
+}
+
+bool has_lower_case(std::string_view text) {
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+bool secret_name(std::string_view name) {
+  return ketu::masked_value(name, "probe") != "probe";
+}
+
+// What was wrong with one line, if anything; the caller has printed the line.
+void check_entorno_line(Report& r, int number, std::string_view line,
+                        std::map<std::string, int>& defined) {
+  const std::string_view text = ketu::trim_right_blanks(line);
+  const std::string_view field = text.substr(0, ketu::ENTORNO_NAME_COLUMNS);
+  const std::string word = first_word(field);
+  const std::string at = strprintf("line %d", number);
+  const auto var = ketu::parse_entorno_line(line);
+
+  if (text.find('\t') != std::string_view::npos)
+    r.say(L::warning,
+          at + " (" + word +
+              "): holds a tab; tabs are not blanks: the name is columns 1-18 exactly as "
+              "written and the value starts at column 19, so pad with blanks" +
+              (var ? "; as written it defines a variable whose name holds the tab and what "
+                     "follows it"
+                   : "; as written the line defines nothing"));
+
+  if (field.find('=') != std::string_view::npos)
+    r.say(L::warning, at + " (" + word +
+                          "): '=' does not separate name and value: the name is columns 1-18 "
+                          "and the value starts at column 19");
+
+  const std::string_view name_field = ketu::trim_right_blanks(field);
+  const size_t inner_blank = name_field.find(' ');
+  if (inner_blank != std::string_view::npos && !word.empty()) {
+    r.say(L::warning,
+          strprintf(
+              "%s (%s): the value starts at column %d, before column 19; columns 1-18 "
+              "are the name, so this line %s",
+              at.c_str(), word.c_str(),
+              static_cast<int>(name_field.find_first_not_of(' ', inner_blank)) + 1,
+              var ? "defines a variable whose name holds part of the value" : "defines nothing"));
+  } else if (word.empty() && !text.empty()) {
+    r.say(L::warning, at + ": starts with a blank: the name must start in column 1" +
+                          (var ? "; as written it defines a variable whose name starts with "
+                                 "a blank"
+                               : "; the line defines nothing"));
+  } else if (text.size() > ketu::ENTORNO_NAME_COLUMNS && text[ketu::ENTORNO_NAME_COLUMNS] == ' ' &&
+             var) {
+    r.say(L::warning,
+          strprintf("%s (%s): the value starts after column 19; the blanks before it are part "
+                    "of the value",
+                    at.c_str(), word.c_str()));
+  }
+
+  // A setting name the 18 columns cut short, e.g. KETU_SCRAMBLE_PLAIN.
+  if (text.size() >= ketu::ENTORNO_NAME_COLUMNS && inner_blank == std::string_view::npos)
+    for (const KnownSetting& s : kSettings)
+      if (std::strlen(s.name) > ketu::ENTORNO_NAME_COLUMNS &&
+          std::string_view(s.name).starts_with(field))
+        r.say(L::warning, strprintf("%s: %s is longer than the 18 name columns; it cannot be "
+                                    "set in entorno.ini, only in the server's environment",
+                                    at.c_str(), s.name));
+
+  if (!var) {
+    if (!word.empty() && inner_blank == std::string_view::npos &&
+        text.find_first_of("\t=") == std::string_view::npos)
+      r.say(L::note, at + " (" + word + "): has no value from column 19: it defines nothing");
+    return;
+  }
+  const std::string upper = ketu::to_upper(var->name);
+  if (var->name != upper && known_setting(upper))
+    r.say(L::warning,
+          at + ": names are case-sensitive: the module reads " + upper + ", not " + var->name);
+  if (var->name == "WWW_ROOT")
+    r.say(L::warning, at + ": WWW_ROOT has no effect here: the root is read before "
+                           "entorno.ini, from the server's environment");
+  if (const KnownSetting* s = known_setting(var->name); s && !s->read_by_this_build)
+    r.say(L::note, at + ": " + var->name + " is read by a product layer not available yet");
+  if (auto earlier = defined.find(var->name); earlier != defined.end())
+    r.say(L::note, strprintf("%s: %s again: replaces the value of line %d", at.c_str(),
+                             var->name.c_str(), earlier->second));
+  defined[var->name] = number;
+}
+
+void check_entorno(Report& r, const ketu::Process& p, bool holds_password) {
+  const std::string path = ketu::config_path(p, "entorno.ini");
+  r.section("entorno.ini (" + path + ")");
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (st.st_mode & S_IWOTH)
+      r.say(L::warning, "entorno.ini is writable by every user (mode " + mode_text(st.st_mode) +
+                            "): anyone could change the site's settings");
+    else if (holds_password && (st.st_mode & S_IROTH))
+      r.say(L::warning, "entorno.ini holds a password and is readable by every user (mode " +
+                            mode_text(st.st_mode) +
+                            "): make it readable by the web server's group alone (chmod 0640)");
+  }
+  std::map<std::string, int> defined;
+  int number = 0;
+  const bool opened = ketu::for_each_config_line(path, [&](std::string_view line) {
+    ++number;
+    const std::string_view text = ketu::trim_right_blanks(line);
+    if (text.empty() || text[0] == '#' || text[0] == '$') return true;
+    const auto var = ketu::parse_entorno_line(line);
+    const bool clean = var && var->name.find_first_of(" \t=") == std::string::npos;
+    const std::string word = first_word(text.substr(0, ketu::ENTORNO_NAME_COLUMNS));
+    if (clean)
+      r.show(strprintf("line %-4d %s = %s", number, var->name.c_str(),
+                       shown_text(ketu::masked_value(var->name, var->value)).c_str()));
+    else if (!var && word.size() == text.size())
+      r.show(strprintf("line %-4d %s (no value)", number, word.c_str()));
+    else
+      r.show(strprintf("line %-4d %s ... (not shown, see below)", number, word.c_str()));
+    check_entorno_line(r, number, line, defined);
+    return true;
+  });
+  if (!opened)
+    r.say(L::warning, path +
+                          " cannot be read: start-up goes on with the server's environment and "
+                          "the trace level stays 1 (full trace), so every page writes traces "
+                          "under tmp/");
+}
+
+// ---- settings ----------------------------------------------------------------------
+
+const char* product_name(int code) {
+  static const char* const names[] = {"none",        "SQLSERVER",  "ORACLE",   "MYSQL",
+                                      "AS400",       "ODBC",       "ODBC_DB2", "ODBC_PROGRESS",
+                                      "ODBC_ACCESS", "ODBC_ORACLE"};
+  return code >= 0 && code <= 9 ? names[code] : "?";
+}
+
+// A product name setting as the module compares it: exact and upper case.
+void check_product_name(Report& r, const char* setting, bool only_as400) {
+  const std::string value = ketu::env_get(setting);
+  if (value.empty()) return;
+  const auto code = ketu::tipo_code(value);
+  if (only_as400) {
+    if (value != "AS400" && value != "DB400")
+      r.say(L::warning, std::string(setting) + " is " + shown_text(value) +
+                            ": only AS400 or DB400 (exact, upper case) have an effect");
+    return;
+  }
+  if (code) return;
+  std::string trimmed(ketu::trim_right_blanks(value));
+  trimmed.erase(0, trimmed.find_first_not_of(' ') == std::string::npos
+                       ? trimmed.size()
+                       : trimmed.find_first_not_of(' '));
+  const auto near = ketu::tipo_code(ketu::to_upper(trimmed));
+  r.say(L::warning, std::string(setting) + " is " + shown_text(value) +
+                        ", which names no product: names are compared exactly, in upper case, "
+                        "so it counts as SQLSERVER (1)" +
+                        (near ? std::string("; write ") + product_name(*near) : ""));
+}
+
+void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
+  const ketu::Settings& s = p.settings;
+  r.section("Settings in force");
+  const int level = p.io_test();
+  r.say(level == 0 ? L::ok : L::warning,
+        strprintf("trace level %d (WWW_TEST %s)%s", level,
+                  shown_text(ketu::env_get("WWW_TEST")).c_str(),
+                  level == 1   ? ": full trace; every call writes under tmp/; use 0 in production"
+                  : level == 2 ? ": a session log per session under tmp/; use 0 in production"
+                               : ""));
+  if (!entorno_read) r.say(L::note, "without entorno.ini the level stays 1");
+
+  check_product_name(r, "WWW_TIPOBD", false);
+  check_product_name(r, "WWW_ORIGEN", false);
+  check_product_name(r, "WWW_TIPOBD1", true);
+  if (ketu::env_get("WWW_TIPOBD").empty())
+    r.say(L::warning, "WWW_TIPOBD is not set: the product is SQLSERVER (1)");
+  const bool available = s.tipobd == ketu::ODBC;
+  r.say(available ? L::ok : L::error,
+        strprintf("product %s (%d)%s", product_name(s.tipobd), s.tipobd,
+                  available ? ""
+                            : ": not available in this build (only ODBC is); no statement can "
+                              "run"));
+  if (s.tipobd1 == ketu::DB400)
+    r.say(L::error,
+          "WWW_TIPOBD1 names the AS/400 link, which this build does not have: "
+          "statements that name a MERKO_ table are marked for it and do not run");
+  else if (s.tipobd1 != ketu::NONE)
+    r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
+  if (s.tipobd == ketu::ODBC)
+    r.say(L::ok, strprintf("product behind the ODBC source: %s (%d) (WWW_ORIGEN)",
+                           product_name(s.origen), s.origen));
+
+  if (s.nglobal < 1)
+    r.say(L::error, "WWW_GLOBAL " + shown_text(s.www_global) +
+                        " gives no session slots: every daxdb_sesion answers \"-1\"");
+  else
+    r.say(
+        L::ok,
+        strprintf("%d session slots (WWW_GLOBAL %s)%s", s.nglobal, shown_text(s.www_global).c_str(),
+                  ketu::leading_number(s.www_global) > ketu::MGLOBAL ? ", cut to 400" : ""));
+  const std::string cursor_text = ketu::env_get("WWW_CURSOR");
+  if (s.ncursor < 2)
+    r.say(L::error, "WWW_CURSOR " + shown_text(cursor_text) +
+                        " leaves no usable cursor (numbers run from 1 to WWW_CURSOR - 1): every "
+                        "daxdb_exec answers \"0\"");
+  else
+    r.say(L::ok, strprintf("cursor numbers 1 to %d", s.ncursor - 1));
+
+  if (s.tipobd == ketu::ODBC) {
+    if (s.tipodbc == 2)
+      r.say(L::ok, strprintf("one ODBC connection per cursor (WWW_TIPO_ODBC 2), WWW_CERRARCUR %d",
+                             s.icerrarcur));
+    else
+      r.say(L::ok, "one ODBC connection for the whole process (WWW_TIPO_ODBC not 2)");
+    if (s.tipodbc == 2 && s.icerrarcur != 0 && s.icerrarcur != 1)
+      r.say(L::error, strprintf("WWW_CERRARCUR %d in the per-cursor mode makes no connection, "
+                                "neither at start-up nor when a cursor opens: every statement "
+                                "fails",
+                                s.icerrarcur));
+  }
+
+  const std::string merko = ketu::env_get("MERKO_");
+  if (auto why = ketu::refuse_prefix_value(merko))
+    r.say(L::warning, "MERKO_ " + shown_text(merko) + " is refused, statements keep MERKO_: " +
+                          std::string(ketu::trim_right_blanks(*why)));
+  else if (!merko.empty())
+    r.say(L::ok, "MERKO_ prefix becomes " + shown_text(merko));
+  if (ketu::env_get("WWW_ISOLATION").size() > ketu::MAX_ISOLATION)
+    r.say(L::warning, "WWW_ISOLATION is longer than 127 characters: it is cut");
+  if (ketu::env_get("WWW_DATEFORMAT").size() > ketu::MAX_DATEFORMAT)
+    r.say(L::warning, "WWW_DATEFORMAT is longer than 31 characters: it is cut");
+
+  // The values of the system's own: a setting that is not usable leaves the built-in one.
+  for (const char* mask : {"KETU_LOADER_MASK", "KETU_PASSWORD_MASK"}) {
+    const std::string text = ketu::env_get(mask);
+    if (!text.empty() && ketu::byte_setting(mask, 0) == 0 && ketu::byte_setting(mask, 1) == 1)
+      r.say(L::warning, std::string(mask) + " " + shown_text(text) +
+                            " is not a byte (0-255, decimal or 0x..): the built-in value is used");
+  }
+  const std::string plain = ketu::env_get("KETU_SCRAMBLE_PLAIN");
+  const std::string coded = ketu::env_get("KETU_SCRAMBLE_CODED");
+  if ((!plain.empty() || !coded.empty()) && ketu::scramble_alphabets().coded != coded)
+    r.say(L::warning,
+          "KETU_SCRAMBLE_PLAIN/KETU_SCRAMBLE_CODED are not two 64-character alphabets (the coded "
+          "one without repeats): the built-in pair is used");
+}
+
+// ---- lists -------------------------------------------------------------------------
+
+void check_lists(Report& r, const ketu::Process& p, const std::array<ketu::ListLoad, 3>& loads) {
+  r.section("Table lists");
+  const ketu::TableList* lists[3] = {&p.sqlini, &p.db400ini, &p.daxbase};
+  const char* used_when[3] = {"used only when WWW_TIPOBD is AS400",
+                              "used only when WWW_TIPOBD is SQLSERVER", ""};
+  const bool used[3] = {p.settings.tipobd == ketu::DB400, p.settings.tipobd == ketu::SQLSERVER,
+                        true};
+  for (int k = 0; k < 3; ++k) {
+    const ketu::ListFile& f = ketu::LIST_FILES[k];
+    const std::string path = ketu::config_path(p, f.file);
+    if (!loads[k].opened) {
+      r.say(L::ok, std::string(f.file) + ": absent");
+      continue;
+    }
+    if (loads[k].over_limit) {
+      r.say(L::error,
+            strprintf("%s holds more than %d names: start-up ends every worker", f.file, f.limit));
+    } else {
+      r.say(L::ok, strprintf("%s: %d name%s (at most %d)", f.file, lists[k]->last + 1,
+                             lists[k]->last == 0 ? "" : "s", f.limit));
+    }
+    if (!used[k]) r.say(L::note, std::string(f.file) + " is " + used_when[k]);
+    int number = 0;
+    ketu::for_each_config_line(path, [&](std::string_view line) {
+      ++number;
+      const auto entry = ketu::parse_list_line(line, f.kind);
+      if (!entry) return true;
+      const std::string at = strprintf("%s line %d", f.file, number);
+      bool control = false, high = false;
+      for (unsigned char c : *entry) {
+        if (c < 0x20 || c == 0x7f) control = true;
+        if (c >= 0x80) high = true;
+      }
+      if (control)
+        r.say(L::warning, at + ": the name " + shown_text(*entry) +
+                              " holds a tab or a control character (only blanks end a name): "
+                              "it can never match a table");
+      else if (high)
+        r.say(L::warning, at + ": the name " + shown_text(*entry) +
+                              " holds letters outside ASCII, which are not upper-cased: it "
+                              "matches only a statement that writes them exactly so");
+      const size_t start = line.find_first_not_of(' ');
+      const std::string_view raw = line.substr(start == std::string_view::npos ? 0 : start);
+      const std::string_view written = raw.substr(0, raw.find_first_of(" \r\n"));
+      if (written.size() > ketu::MAX_LIST_ENTRY)
+        r.say(L::warning,
+              at + ": the name is longer than 29 characters and is cut to " + shown_text(*entry));
+      else if (f.kind == ketu::ListKind::daxbase && has_lower_case(written) && !control)
+        r.say(L::note, at + ": " + shown_text(written) + " is kept as " + shown_text(*entry) +
+                           "; daxdb_daxbase compares exactly, so pages must ask for " +
+                           shown_text(*entry));
+      if (f.kind == ketu::ListKind::daxbase && entry->empty())
+        r.say(L::note, at + ": an empty line adds an empty entry");
+      return true;
+    });
+  }
+}
+
+// ---- connection --------------------------------------------------------------------
+
+void check_connection(Report& r, const ketu::Process& p, bool connect) {
+  r.section("Connection");
+  const ketu::Settings& s = p.settings;
+  const bool odbc = s.tipobd == ketu::ODBC ||
+                    (s.tipobd == ketu::DB400 && s.tipobd1 == ketu::ODBC && !p.sqlini.absent());
+  if (!odbc) {
+    r.say(L::note,
+          strprintf("no connection test: %s has no layer in this build", product_name(s.tipobd)));
+    return;
+  }
+  const bool per_cursor = s.tipodbc == 2;
+  const std::string dsne = ketu::env_get("WWW_DSNE");
+  std::string dsn;
+  if (per_cursor) {
+    dsn = ketu::per_cursor_dsn();
+    keep_connection_secrets(r, dsn);
+    if (!dsne.empty()) {
+      if (dsne.find("PWD=X;") == std::string::npos)
+        r.say(L::note, "WWW_DSNE has no \"PWD=X;\" placeholder: it is used unchanged");
+      else if (ketu::env_get("WWW_PASSWDE").empty())
+        r.say(L::warning, "WWW_PASSWDE is empty: the placeholder becomes \"PWD=;\"");
+    }
+  } else {
+    dsn = ketu::env_get("WWW_DSN");
+    if (!dsne.empty())
+      r.say(L::note, "WWW_DSNE is only read in the per-cursor mode (WWW_TIPO_ODBC 2)");
+  }
+  const char* which = per_cursor && !dsne.empty() ? "WWW_DSNE" : "WWW_DSN";
+  if (dsn.empty()) {
+    r.say(L::error, std::string(which) + " is empty: " +
+                        (per_cursor ? "the first cursor of every worker fails to connect"
+                                    : "the start-up connection fails and every worker ends"));
+    return;
+  }
+  const std::string shown = ketu::mask_connection_string(dsn);
+  r.say(L::ok, std::string("connection string (") + which + "): " + shown_text(shown));
+  if (!connect) {
+    r.say(L::note, "trial connection skipped (--no-connect)");
+    return;
+  }
+  ketu::OdbcTrial t = ketu::try_odbc_connection(dsn, per_cursor);
+  for (char& c : t.message)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string driver =
+      t.message.empty() ? std::string()
+                        : strprintf(" [%s] %s (native %ld)", t.state.c_str(),
+                                    ketu::mask_connection_string(t.message).c_str(), t.native);
+  if (t.ok) {
+    r.say(L::ok, "connected, and disconnected again" +
+                     (driver.empty() ? std::string() : "; the driver says" + driver));
+  } else {
+    r.say(L::error, std::string("the connection failed") +
+                        (driver.empty() ? ", with no message from the driver" : ":" + driver) +
+                        (per_cursor ? "; a worker ends at its first cursor"
+                                    : "; every worker ends at start-up"));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool connect = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--root" && i + 1 < argc) {
+      ketu::env_put("WWW_ROOT", argv[++i]);
+    } else if (arg.starts_with("--root=")) {
+      ketu::env_put("WWW_ROOT", arg.substr(7));
+    } else if (arg == "--no-connect") {
+      connect = false;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "ketu-doctor: unknown argument %s\n%s", arg.c_str(), kUsage);
+      return 64;
+    }
+  }
+
+  Report r;
+  // Secrets from the server's environment, before entorno.ini can add its own.
+  auto keep_setting_secrets = [&] {
+    for (const char* name : {"WWW_PASSWD", "WWW_PASSWDE"}) r.keep_secret(ketu::env_get(name));
+    r.keep_secret(ketu::descifra_clave(ketu::env_get("WWW_PASSWDE")));
+    keep_connection_secrets(r, ketu::env_get("WWW_DSN"));
+    keep_connection_secrets(r, ketu::env_get("WWW_DSNE"));
+  };
+
+  auto process = std::make_unique<ketu::Process>();
+  ketu::Process& p = *process;
+  const std::string root = ketu::read_root();
+  std::printf(
+      "ketu-doctor: the site at %s, read as a worker's start-up reads it.\n"
+      "Read-only: no process number is taken and nothing is written under tmp/.\n"
+      "Settings come from this shell's environment and entorno.ini; a web server may "
+      "give its workers another environment.\n",
+      root.c_str());
+
+  std::array<ketu::ListLoad, 3> loads;
+  // entorno.ini's lines are read into the environment first, as at start-up; the
+  // secrets it holds are known before anything is printed.
+  ketu::read_configuration(p, &loads);
+  keep_setting_secrets();
+  bool entorno_password = false;
+  ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"), [&](std::string_view line) {
+    if (auto var = ketu::parse_entorno_line(line)) {
+      if (secret_name(first_word(var->name))) {
+        r.keep_secret(var->value);
+        entorno_password = true;
+      }
+      if (keep_connection_secrets(r, var->value)) entorno_password = true;
+    }
+    return true;
+  });
+
+  check_directories(r, root);
+  const bool entorno_read = ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"),
+                                                       [](std::string_view) { return false; });
+  check_entorno(r, p, entorno_password);
+  check_settings(r, p, entorno_read);
+  check_lists(r, p, loads);
+  check_connection(r, p, connect);
+  return r.finish();
+}
