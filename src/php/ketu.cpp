@@ -54,7 +54,7 @@ template <typename Fn>
 // "10", the answer of every fetch past the end, interned once.
 zend_string* no_row_code = nullptr;
 
-void return_text(zval* return_value, const std::string& text) {
+void return_text(zval* return_value, std::string_view text) {
   if (no_row_code && text == "10")
     RETVAL_INTERNED_STR(no_row_code);
   else
@@ -167,11 +167,11 @@ PHP_FUNCTION(daxdb_fetch) {
   if (run_call([&](PhpHost& host) {
         ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len},
                                                 Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
+        // No host.guarded here: run_call catches a bailout, and nothing of this call
+        // needs unwinding (the row writer guards its own slow path).
         if (r.touch_array) {
-          host.guarded([&] {
-            if (HashTable* ht = prepare_array(host, row, r.make_array))
-              ketu::php::write_row(host, ht, r.row);
-          });
+          if (HashTable* ht = prepare_array(host, row, r.make_array))
+            ketu::php::write_row(host, ht, r.row);
         }
         return_text(return_value, r.code);
       }))

@@ -33,7 +33,8 @@ bool is_typed_reference(const zval* v) {
 
 // The element of key in ht. A row array that a page reuses holds the columns in
 // their order, so the bucket at the column's position is tried before hashing.
-zval* find_element(HashTable* ht, uint32_t position, std::string_view key) {
+[[gnu::always_inline]] inline zval* find_element(HashTable* ht, uint32_t position,
+                                                 std::string_view key) {
   if (!HT_IS_PACKED(ht) && position < ht->nNumUsed) {
     Bucket* b = ht->arData + position;
     if (b->key && Z_TYPE(b->val) != IS_UNDEF && ZSTR_LEN(b->key) == key.size() &&
@@ -45,8 +46,9 @@ zval* find_element(HashTable* ht, uint32_t position, std::string_view key) {
 
 // Sets one element by key, reusing the element's own string when nobody else holds it.
 // Runs no page code: false, with nothing done, when the element is a typed reference.
-bool put_element_quietly(PhpHost& host, HashTable* ht, uint32_t position, std::string_view key,
-                         std::string_view value) {
+[[gnu::always_inline]] inline bool put_element_quietly(PhpHost& host, HashTable* ht,
+                                                       uint32_t position, std::string_view key,
+                                                       std::string_view value) {
   zval* existing = find_element(ht, position, key);
   if (!existing) {
     zval v;
@@ -121,10 +123,13 @@ void write_row(PhpHost& host, HashTable* ht, const RowView& row) {
     if (put_element_quietly(host, ht, i, column_name(row, i), column_value(row, i))) continue;
     // A typed reference: its check may run page code, which may call the module and
     // reuse this cursor. The rest of the row is copied before any of it runs.
-    Entries rest;
-    rest.reserve(row.ncol - i);
-    for (int j = i; j < row.ncol; ++j) rest.emplace_back(column_name(row, j), column_value(row, j));
-    write_entries(host, ht, i, rest);
+    host.guarded([&] {
+      Entries rest;
+      rest.reserve(row.ncol - i);
+      for (int j = i; j < row.ncol; ++j)
+        rest.emplace_back(column_name(row, j), column_value(row, j));
+      write_entries(host, ht, i, rest);
+    });
     return;
   }
 }

@@ -34,7 +34,8 @@ bool assign_value(PhpHost& host, zval* target, zval* value);
 // become, an array, or when an exception is pending.
 HashTable* prepare_array(PhpHost& host, zval* target, bool make_array);
 
-// Writes the columns of a fetched row by their names into ht.
+// Writes the columns of a fetched row by their names into ht. Only the writing that can
+// run page code is guarded: the caller catches a bailout of the rest.
 void write_row(PhpHost& host, HashTable* ht, const RowView& row);
 
 // Writes entries by key into ht; entry i is looked for first at position first + i.

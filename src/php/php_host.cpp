@@ -53,6 +53,7 @@ void PhpHost::set_global(std::string_view name, long long value) {
 }
 
 void PhpHost::release_replaced() {
+  if (replaced_.empty()) return;  // the common case: every call of a fetch loop
   guarded([&] {
     // In the order they were replaced, as the page's own assignments would have
     // destroyed them. Nested calls keep lists of their own.
