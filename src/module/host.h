@@ -1,6 +1,9 @@
 // The page seen from the core. PHP implements this per request (src/php/); core
 // tests implement it with a recorder. Each call may reach the interpreter, so the
-// core never calls it while holding a lock.
+// core never calls it while holding a lock; and the page code it runs (an output
+// callback, an error handler) may call the module again, so what the core still needs
+// after a call is copied first or stays valid (a release asked for meanwhile waits,
+// see module/module_call.h).
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <string>
 
+#include "module/module_call.h"
 #include "module/process.h"
 #include "module/startup.h"
 #include "query/statements.h"
@@ -17,8 +18,10 @@ extern "C" {
 #include "util/script_loader.h"
 
 #include "php/ketu_arginfo.h"
+#include "php/page_values.h"
 
 using ketu::php::PhpHost;
+using ketu::php::prepare_array;
 
 namespace {
 
@@ -26,25 +29,32 @@ ketu::Process& P() {
   return ketu::process();
 }
 
-// Runs one call of the core with a host for this request. A C++ exception never
-// reaches PHP, and a bailout caught by the host is re-raised by the caller only after
-// every C++ object of the call is gone.
+// Runs one call of the core with a host for this request. Neither a C++ exception
+// nor a bailout leaves it: the call's scope always ends here, then the page values it
+// replaced are destroyed, and a bailout caught on the way is re-raised by the caller
+// once every C++ object of the call is gone.
 template <typename Fn>
 [[nodiscard]] bool run_call(Fn&& fn) {
   PhpHost host;
-  try {
-    ketu::ensure_own_process(P());
-    fn(host);
-  } catch (...) {
-    host.warn("ketu: error interno");
+  {
+    ketu::ModuleCall call;
+    host.guarded([&] {
+      try {
+        ketu::ensure_own_process(P());
+        fn(host);
+      } catch (...) {
+        host.warn("ketu: error interno");
+      }
+    });
   }
+  host.release_replaced();
   return host.bailed_out();
 }
 
 // "10", the answer of every fetch past the end, interned once.
 zend_string* no_row_code = nullptr;
 
-void return_text(zval* return_value, const std::string& text) {
+void return_text(zval* return_value, std::string_view text) {
   if (no_row_code && text == "10")
     RETVAL_INTERNED_STR(no_row_code);
   else
@@ -58,69 +68,6 @@ void return_maybe(zval* return_value, const ketu::MaybeText& text) {
     RETVAL_FALSE;
 }
 
-// Makes *target an array (when asked) and resets its internal pointer; the array is
-// separated first so that a copy held elsewhere by the page is never written through.
-HashTable* prepare_array(zval* target, bool make_array) {
-  if (make_array) {
-    ZEND_TRY_ASSIGN_REF_ARR(target, zend_new_array(0));
-  }
-  ZVAL_DEREF(target);
-  if (Z_TYPE_P(target) != IS_ARRAY) return nullptr;
-  SEPARATE_ARRAY(target);
-  HashTable* ht = Z_ARRVAL_P(target);
-  zend_hash_internal_pointer_reset(ht);
-  return ht;
-}
-
-// The element of key in ht. A row array that a page reuses holds the columns in
-// their order, so the bucket at the column's position is tried before hashing.
-zval* find_element(HashTable* ht, uint32_t position, const char* key, size_t key_length) {
-  if (!HT_IS_PACKED(ht) && position < ht->nNumUsed) {
-    Bucket* b = ht->arData + position;
-    if (b->key && Z_TYPE(b->val) != IS_UNDEF && ZSTR_LEN(b->key) == key_length &&
-        memcmp(ZSTR_VAL(b->key), key, key_length) == 0)
-      return &b->val;
-  }
-  return zend_symtable_str_find(ht, key, key_length);
-}
-
-// Sets one element by key, reusing the element's own string when nobody else holds it.
-void put_element(HashTable* ht, uint32_t position, const char* key, size_t key_length,
-                 const char* value, size_t length) {
-  zval* existing = find_element(ht, position, key, key_length);
-  if (existing && Z_TYPE_P(existing) == IS_STRING && !ZSTR_IS_INTERNED(Z_STR_P(existing)) &&
-      GC_REFCOUNT(Z_STR_P(existing)) == 1 && length > 1) {
-    zend_string* s = Z_STR_P(existing);
-    if (ZSTR_LEN(s) != length) s = zend_string_realloc(s, length, 0);
-    memcpy(ZSTR_VAL(s), value, length);
-    ZSTR_VAL(s)[length] = '\0';
-    zend_string_forget_hash_val(s);
-    ZVAL_STR(existing, s);
-    return;
-  }
-  zval v;
-  ZVAL_STRINGL_FAST(&v, value, length);
-  if (existing && Z_TYPE_P(existing) != IS_REFERENCE) {
-    zval old;
-    ZVAL_COPY_VALUE(&old, existing);
-    ZVAL_COPY_VALUE(existing, &v);
-    zval_ptr_dtor(&old);
-  } else {
-    zend_symtable_str_update(ht, key, key_length, &v);
-  }
-}
-
-void write_row(HashTable* ht, const ketu::RowView& row) {
-  for (int i = 0; i < row.ncol; ++i) {
-    const ketu::ColumnEntry& col = row.area->sql_def[i];
-    const size_t key_length = static_cast<size_t>(col.name_length);
-    if (row.empty_values)
-      put_element(ht, i, col.nombre, key_length, "", 0);
-    else
-      put_element(ht, i, col.nombre, key_length, col.valor, static_cast<size_t>(col.value_length));
-  }
-}
-
 }  // namespace
 
 PHP_MINIT_FUNCTION(ketu) {
@@ -130,6 +77,12 @@ PHP_MINIT_FUNCTION(ketu) {
   no_row_code = zend_string_init_interned("10", 2, 1);
   ketu::watch_for_fork();
   ketu::minit_ketu(P());
+  return SUCCESS;
+}
+
+// Calls that the request abandoned (see finish_abandoned_calls) are finished here.
+PHP_RSHUTDOWN_FUNCTION(ketu) {
+  ketu::finish_abandoned_calls();
   return SUCCESS;
 }
 
@@ -214,10 +167,11 @@ PHP_FUNCTION(daxdb_fetch) {
   if (run_call([&](PhpHost& host) {
         ketu::FetchResult r = ketu::daxdb_fetch(P(), host, {cursor, cursor_len},
                                                 Z_TYPE_P(Z_REFVAL_P(row)) == IS_ARRAY);
+        // No host.guarded here: run_call catches a bailout, and nothing of this call
+        // needs unwinding (the row writer guards its own slow path).
         if (r.touch_array) {
-          host.guarded([&] {
-            if (HashTable* ht = prepare_array(row, r.make_array)) write_row(ht, r.row);
-          });
+          if (HashTable* ht = prepare_array(host, row, r.make_array))
+            ketu::php::write_row(host, ht, r.row);
         }
         return_text(return_value, r.code);
       }))
@@ -234,10 +188,8 @@ PHP_FUNCTION(daxdb_diccio) {
                                                   Z_TYPE_P(Z_REFVAL_P(dic)) == IS_ARRAY);
         if (r.touch_array) {
           host.guarded([&] {
-            if (HashTable* ht = prepare_array(dic, r.make_array))
-              for (uint32_t i = 0; i < r.entries.size(); ++i)
-                put_element(ht, i, r.entries[i].first.data(), r.entries[i].first.size(),
-                            r.entries[i].second.data(), r.entries[i].second.size());
+            if (HashTable* ht = prepare_array(host, dic, r.make_array))
+              ketu::php::write_entries(host, ht, 0, r.entries);
           });
         }
         return_text(return_value, r.code);
@@ -267,7 +219,12 @@ PHP_FUNCTION(daxdb_encrip_off) {
 
 PHP_FUNCTION(daxdb_killdll) {
   ZEND_PARSE_PARAMETERS_NONE();
-  php_output_end_all();  // what the page printed so far still reaches the client
+  // What the page printed so far still reaches the client; an output callback that
+  // bails out does not keep the process alive.
+  zend_try {
+    php_output_end_all();
+  }
+  zend_end_try();
   ketu::daxdb_killdll(P());
 }
 
@@ -345,7 +302,7 @@ zend_module_entry ketu_module_entry = {
     PHP_MINIT(ketu),
     nullptr,  // no module shutdown: the tables live as long as the process
     nullptr,
-    nullptr,
+    PHP_RSHUTDOWN(ketu),
     PHP_MINFO(ketu),
     nullptr,  // no version string
     STANDARD_MODULE_PROPERTIES,

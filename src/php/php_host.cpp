@@ -5,6 +5,7 @@ extern "C" {
 #include "ext/standard/info.h"
 }
 
+#include "php/page_values.h"
 #include "platform/environment.h"
 
 namespace ketu::php {
@@ -17,9 +18,14 @@ void PhpHost::warn(std::string_view text) {
   guarded([&] { zend_error(E_WARNING, "%.*s", static_cast<int>(text.size()), text.data()); });
 }
 
-// The global is replaced where it lives: through a reference it stays bound, and a
-// compiled variable of the main script is written in its slot.
+// The global is replaced where it lives: through a reference it stays bound (and a
+// typed one checks the value), and a compiled variable of the main script is written
+// in its slot. Once the page has an exception pending, no further global is written.
 void PhpHost::assign_global(std::string_view name, zval* value) {
+  if (EG(exception)) {
+    zval_ptr_dtor(value);
+    return;
+  }
   zend_array* symbols = &EG(symbol_table);
   zval* slot = zend_hash_str_find(symbols, name.data(), name.size());
   if (slot && Z_TYPE_P(slot) == IS_INDIRECT) slot = Z_INDIRECT_P(slot);
@@ -27,11 +33,7 @@ void PhpHost::assign_global(std::string_view name, zval* value) {
     zend_hash_str_update(symbols, name.data(), name.size(), value);
     return;
   }
-  ZVAL_DEREF(slot);
-  zval old;
-  ZVAL_COPY_VALUE(&old, slot);
-  ZVAL_COPY_VALUE(slot, value);
-  zval_ptr_dtor(&old);
+  assign_value(*this, slot, value);
 }
 
 void PhpHost::set_global(std::string_view name, std::string_view value) {
@@ -47,6 +49,21 @@ void PhpHost::set_global(std::string_view name, long long value) {
     zval v;
     ZVAL_LONG(&v, static_cast<zend_long>(value));
     assign_global(name, &v);
+  });
+}
+
+void PhpHost::release_replaced() {
+  if (replaced_.empty()) return;  // the common case: every call of a fetch loop
+  guarded([&] {
+    // In the order they were replaced, as the page's own assignments would have
+    // destroyed them. Nested calls keep lists of their own.
+    for (zval& old : replaced_) {
+      zval dying;
+      ZVAL_COPY_VALUE(&dying, &old);
+      ZVAL_UNDEF(&old);
+      zval_ptr_dtor(&dying);
+    }
+    replaced_.clear();
   });
 }
 

@@ -1,11 +1,16 @@
 // The page as PHP gives it: the core's Host over the running request. Every call that
-// can leave through a Zend bailout (output, warnings, destructors of replaced globals)
+// can leave through a Zend bailout (output, warnings, the checks of typed references)
 // runs under zend_try; a bailout is remembered and re-raised by the binding once the
 // core has returned and no C++ object or lock is alive.
+//
+// A value of the page that the call replaces is not destroyed at once: its destructor
+// could call the module again while the call still reads its own state. It is kept
+// until the call is over (release_replaced).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/host.h"
 
@@ -42,9 +47,24 @@ class PhpHost final : public Host {
     zend_end_try();
   }
 
+  // Takes a value that an assignment replaced. A string or a scalar dies at once: its
+  // end runs no page code. Anything else (an object, an array, a reference...) waits.
+  void retire(zval* old) {
+    if (Z_REFCOUNTED_P(old) && Z_TYPE_P(old) != IS_STRING)
+      replaced_.push_back(*old);
+    else
+      zval_ptr_dtor_nogc(old);
+  }
+
+  // Destroys the values kept by retire. Called once the call is over: their destructors
+  // may run page code, which may call the module again. After a bailout they are left
+  // to the end of the request.
+  void release_replaced();
+
  private:
   void assign_global(std::string_view name, zval* value);
   bool bailed_out_ = false;
+  std::vector<zval> replaced_;
 };
 
 }  // namespace ketu::php

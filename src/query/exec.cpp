@@ -19,7 +19,9 @@
 namespace ketu {
 namespace {
 
-void set_results(Host& host, std::string_view sql, std::string_view txt, long long rc) {
+// The texts are the call's own copies: an assignment may run page code that reuses
+// the cursor whose area they come from.
+void set_results(Host& host, const std::string& sql, const std::string& txt, long long rc) {
   host.set_global("daxsql", sql);
   host.set_global("daxtxt", txt);
   host.set_global("daxrc", rc);

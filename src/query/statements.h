@@ -29,8 +29,10 @@ struct RowView {
   bool empty_values = false;  // end of data: every column's value is ""
 };
 
+// Trivially destructible, so that the binding may write the row with no C++ object to
+// unwind if the interpreter bails out.
 struct FetchResult {
-  std::string code;          // "", "10", "11", "12"
+  std::string_view code;     // "", "10", "11", "12"
   bool touch_array = false;  // false: the array is left as it was
   bool make_array = false;
   RowView row;

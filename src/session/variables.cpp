@@ -2,6 +2,7 @@
 
 #include "module/config_files.h"
 #include "module/host.h"
+#include "module/module_call.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
@@ -37,7 +38,7 @@ bool daxdb_end(Process& p, Host& host, std::string_view sesion) {
   auto igene = decode_session(p, host, sesion, "daxdb_end");
   if (!igene) return false;
   slot_log1f(p, *igene, "daxdb_end. va a liberar (%d)\n", *igene);
-  liberar(p, *igene);
+  liberar_when_idle(p, *igene);
   return true;
 }
 
