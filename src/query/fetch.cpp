@@ -3,8 +3,6 @@
 // caller's array, so nothing is built per row here.
 #include <sqlext.h>
 
-#include <cstring>
-
 #include "db/cursors.h"
 #include "db/odbc.h"
 #include "module/host.h"
@@ -18,22 +16,22 @@ namespace ketu {
 namespace {
 
 // A value longer than the buffer its column is bound with is read again, whole, into
-// the full value buffer; bound columns may be read this way on every driver we serve.
-// Returns the buffer length of the transfer that left the value in valor: the bound
-// one when the value fitted or the driver refused the second read.
-SQLLEN read_whole_value(SQLHSTMT hstmt, SQLUSMALLINT number, ColumnEntry& col) {
-  const SQLLEN bound = col.bound_length;
-  const bool outgrew = col.dsize != SQL_NULL_DATA && (col.dsize < 0 || col.dsize >= bound);
-  if (!outgrew || bound == 0 || bound >= MAX_ITEM_BUFFER_SIZE) return bound;
-  SQLLEN available = 0;
-  SQLRETURN rc = SQLGetData(hstmt, number, SQL_C_CHAR, col.valor, MAX_ITEM_BUFFER_SIZE, &available);
-  if (!SQL_SUCCEEDED(rc)) return bound;
-  col.dsize = available;
-  return MAX_ITEM_BUFFER_SIZE;
-}
-
-// The session-log line of a value cut to what the buffer holds.
-void log_cut_value(Process& p, int igene, int icursor, const ColumnEntry& col, SQLLEN capacity) {
+// the full value buffer (SQLGetData on a bound column) and finished again; a value that
+// still does not fit, or that the driver refuses to read again, stays cut to what the
+// buffer holds and the session log says so.
+[[gnu::cold]] void finish_long_value(Process& p, int igene, int icursor, SQLUSMALLINT number,
+                                     ColumnEntry& col) {
+  SQLLEN capacity = col.bound_length;
+  if (capacity > 0 && capacity < MAX_ITEM_BUFFER_SIZE) {
+    SQLLEN available = 0;
+    SQLRETURN rc = SQLGetData(p.cursor[icursor].area->hstmt, number, SQL_C_CHAR, col.valor,
+                              MAX_ITEM_BUFFER_SIZE, &available);
+    if (SQL_SUCCEEDED(rc)) {
+      col.dsize = available;
+      capacity = MAX_ITEM_BUFFER_SIZE;
+      if (!finish_value(col, capacity)) return;
+    }
+  }
   if (col.dsize >= 0)
     slot_log_anyf(p, igene, "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
                   icursor, col.nombre, static_cast<long long>(capacity - 1),
@@ -63,8 +61,8 @@ void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
   if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
     for (int i = 0; i < a->ncol; ++i) {
       ColumnEntry& col = a->sql_def[i];
-      const SQLLEN capacity = read_whole_value(a->hstmt, static_cast<SQLUSMALLINT>(i + 1), col);
-      if (finish_value(col, capacity)) log_cut_value(p, igene, icursor, col, capacity);
+      if (finish_value(col, col.bound_length)) [[unlikely]]
+        finish_long_value(p, igene, icursor, static_cast<SQLUSMALLINT>(i + 1), col);
     }
     if (p.io_test() == 1) {
       std::string joined;

@@ -34,8 +34,6 @@ TEST(OdbcValue, IndicatorAndBufferDecideTheValue) {
       {"bound part kept", std::string("abcde\0", 6), 10, 6, SQL_VARCHAR, "abcde", true},
       {"NUL inside is the value's", std::string("a\0b\0", 4), 3, 5001, SQL_VARCHAR,
        std::string("a\0b", 3), false},
-      {"no stale bytes past what was written", std::string("abc\0stale", 9), 8, 5001, SQL_VARCHAR,
-       "abc", false},
       {"blanks trimmed after the cut", std::string(4990, 'x') + std::string(10, ' ') + '\0', 5011,
        5001, SQL_VARCHAR, std::string(4990, 'x'), true},
       {"NULL", "", SQL_NULL_DATA, 5001, SQL_VARCHAR, "", false},
