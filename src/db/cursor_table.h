@@ -27,6 +27,7 @@ struct ColumnEntry {  // sql_def[i]
   char nombre[128];
   int32_t name_length;   // length of nombre, kept for the row writer
   int32_t value_length;  // length of valor as the last fetch left it
+  int32_t bound_length;  // buffer length valor is bound with, 0 when not bound
   void* dbdato;
   int32_t precision;
   int32_t scale;

@@ -363,6 +363,7 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
     col.odbc_scale = static_cast<int32_t>(attribute(SQL_COLUMN_SCALE));
     col.odbc_precision = static_cast<int32_t>(attribute(SQL_COLUMN_PRECISION));
     col.valor[0] = '\0';
+    col.bound_length = 0;
     if (col.dbtype == SQL_LONGVARBINARY) {
       col.dsize = 5000;
       continue;  // shown as "[grafico]", never bound
@@ -370,8 +371,13 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
     const bool long_or_binary =
         col.dbtype == SQL_LONGVARCHAR || col.dbtype == SQL_BINARY || col.dbtype == SQL_VARBINARY;
     col.dsize = long_or_binary ? 5000 : attribute(SQL_DESC_DISPLAY_SIZE);
-    SQLLEN buffer = std::clamp<SQLLEN>(col.dsize + 1, 1, MAX_ITEM_BUFFER_SIZE);
-    SQLBindCol(a->hstmt, i, SQL_C_CHAR, col.valor, buffer, &col.dsize);
+    // Bound at the declared size, not the whole value buffer: some drivers fill a bound
+    // buffer to its end on every row. A longer value is read again whole at the fetch;
+    // a size the driver does not know gets the whole buffer.
+    col.bound_length = col.dsize > 0 && col.dsize < MAX_ITEM_BUFFER_SIZE
+                           ? static_cast<int32_t>(col.dsize + 1)
+                           : MAX_ITEM_BUFFER_SIZE;
+    SQLBindCol(a->hstmt, i, SQL_C_CHAR, col.valor, col.bound_length, &col.dsize);
   }
   return true;
 }

@@ -3,43 +3,44 @@
 // caller's array, so nothing is built per row here.
 #include <sqlext.h>
 
-#include <cstring>
-
 #include "db/cursors.h"
 #include "db/odbc.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "query/odbc_value.h"
 #include "query/statements.h"
 
 namespace ketu {
 namespace {
 
-// The value text of a bound column after a successful fetch, left in valor.
-void finish_value(ColumnEntry& col) {
-  if (col.dbtype == SQL_LONGVARBINARY) {
-    std::memcpy(col.valor, "[grafico]", 10);
-    col.value_length = 9;
-    return;
+// A value longer than the buffer its column is bound with is read again, whole, into
+// the full value buffer (SQLGetData on a bound column) and finished again; a value that
+// still does not fit, or that the driver refuses to read again, stays cut to what the
+// buffer holds and the session log says so.
+[[gnu::cold]] void finish_long_value(Process& p, int igene, int icursor, SQLUSMALLINT number,
+                                     ColumnEntry& col) {
+  SQLLEN capacity = col.bound_length;
+  if (capacity > 0 && capacity < MAX_ITEM_BUFFER_SIZE) {
+    SQLLEN available = 0;
+    SQLRETURN rc = SQLGetData(p.cursor[icursor].area->hstmt, number, SQL_C_CHAR, col.valor,
+                              MAX_ITEM_BUFFER_SIZE, &available);
+    if (SQL_SUCCEEDED(rc)) {
+      col.dsize = available;
+      capacity = MAX_ITEM_BUFFER_SIZE;
+      if (!finish_value(col, capacity)) return;
+    }
   }
-  if (col.dsize == SQL_NULL_DATA) {
-    col.valor[0] = '\0';
-    col.value_length = 0;
-    return;
-  }
-  size_t length = col.dsize >= 0 && col.dsize < MAX_ITEM_BUFFER_SIZE - 1
-                      ? static_cast<size_t>(col.dsize)
-                      : strnlen(col.valor, MAX_ITEM_BUFFER_SIZE - 1);
-  length = trim_right_blanks(std::string_view(col.valor, length)).size();
-  if (col.dbtype == SQL_DECIMAL && length > 0 && col.valor[0] == '.') {
-    if (length >= MAX_ITEM_BUFFER_SIZE - 1) length = MAX_ITEM_BUFFER_SIZE - 2;
-    std::memmove(col.valor + 1, col.valor, length);
-    col.valor[0] = '0';
-    ++length;
-  }
-  col.valor[length] = '\0';
-  col.value_length = static_cast<int32_t>(length);
+  if (col.dsize >= 0)
+    slot_log_anyf(p, igene, "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
+                  icursor, col.nombre, static_cast<long long>(capacity - 1),
+                  static_cast<long long>(col.dsize));
+  else
+    slot_log_anyf(p, igene,
+                  "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
+                  "desconocida\n",
+                  icursor, col.nombre, static_cast<long long>(capacity - 1));
 }
 
 // End of the result: "10" with every column of it present and empty.
@@ -58,7 +59,11 @@ void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
   }
   SQLRETURN rc = a->hstmt ? SQLFetch(a->hstmt) : SQL_INVALID_HANDLE;
   if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-    for (int i = 0; i < a->ncol; ++i) finish_value(a->sql_def[i]);
+    for (int i = 0; i < a->ncol; ++i) {
+      ColumnEntry& col = a->sql_def[i];
+      if (finish_value(col, col.bound_length)) [[unlikely]]
+        finish_long_value(p, igene, icursor, static_cast<SQLUSMALLINT>(i + 1), col);
+    }
     if (p.io_test() == 1) {
       std::string joined;
       for (int i = 0; i < a->ncol; ++i) (joined += a->sql_def[i].valor) += "|";
