@@ -124,9 +124,10 @@ KETU_INFO. Hola mundo entero 1 ***TEST***<br>
 
 kdaxinfo: NULL, after: ended fetch=[12]
 == daxdb_sesion, whose session log cannot be opened
-Error apertura: %s/tmp/f2.log errno=21
+Error apertura: %s/tmp/f2.log errno=22
 
 new=2, after: ended fetch=[12]
+ketu: %s/tmp/f2.log is not a regular file; nothing is written to it
 == exit in the callback while the release waits
 KETU_INFO. Hola mundo entero 1 ***TEST***<br>
 after: ended fetch=[12]
