@@ -133,6 +133,14 @@ PHP_MINIT_FUNCTION(ketu) {
   return SUCCESS;
 }
 
+PHP_RINIT_FUNCTION(ketu) {
+#if defined(ZTS) && defined(COMPILE_DL_KETU)
+  ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+  ketu::begin_request();
+  return SUCCESS;
+}
+
 PHP_MINFO_FUNCTION(ketu) {
   php_info_print_table_start();
   php_info_print_table_row(2, "GetText Support", "enabled");
@@ -344,7 +352,7 @@ zend_module_entry ketu_module_entry = {
     ext_functions,
     PHP_MINIT(ketu),
     nullptr,  // no module shutdown: the tables live as long as the process
-    nullptr,
+    PHP_RINIT(ketu),
     nullptr,
     PHP_MINFO(ketu),
     nullptr,  // no version string

@@ -84,10 +84,16 @@ void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
 
 }  // namespace
 
-CursorArgument find_cursor(const Process& p, std::string_view cursor_arg) {
+CursorArgument find_cursor(Process& p, std::string_view cursor_arg) {
   CursorArgument c;
   c.icursor = leading_number(cursor_arg);
-  if (cursor_in_table(p, c.icursor)) c.igene = p.cursor[c.icursor].igene.load();
+  if (!cursor_in_table(p, c.icursor)) return c;
+  const CursorEntry& e = p.cursor[c.icursor];
+  c.igene = e.igene.load();
+  if (c.igene == 0) return c;
+  c.call = SlotCall(p, c.igene);
+  // The cursor may have changed hands before its slot was held.
+  if (c.call.no_longer_callers() || e.igene.load() != c.igene) c.igene = 0;
   return c;
 }
 
