@@ -54,8 +54,8 @@ std::string word_at(std::string_view text, size_t from) {
   return std::string(text.substr(from, end - from));
 }
 
-// The value of the digits n starts with, 0 when it starts with anything else (a sign,
-// a tab): the row limit is never negative, and never read from text the clause hides.
+// The value of the digits n starts with; 0 when it starts with anything else (a sign, a
+// tab), so the row limit given to the AS/400 link is never negative.
 int leading_digits(std::string_view n) {
   long long value = 0;
   for (char ch : n) {
