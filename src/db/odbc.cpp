@@ -74,12 +74,26 @@ DiagRecord diagnostic(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number) {
   return r;
 }
 
+// A value as a connection string must carry it: in braces, a brace inside doubled, when
+// it holds what would end its entry early (";") or be read as braces or trimmed.
+std::string connection_string_value(const std::string& value) {
+  const bool plain = value.find_first_of(";{}") == std::string::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return value;
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
+}
+
 }  // namespace
 
 std::string per_cursor_dsn() {
   std::string dsne = env_get("WWW_DSNE");
   if (dsne.empty()) return env_get("WWW_DSN");
-  const std::string password = descifra_clave(env_get("WWW_PASSWDE"));
+  const std::string password = connection_string_value(descifra_clave(env_get("WWW_PASSWDE")));
   const std::string placeholder = "PWD=X;";
   std::string out;
   size_t from = 0, at;

@@ -82,9 +82,11 @@ void cargar_entorno_startup(Process& p) {
   const std::string path = config_path(p, "entorno.ini");
   bool opened = for_each_config_line(path, [&](std::string_view line) {
     if (auto var = parse_entorno_line(line)) {
-      std::string shown = masked_value(var->name, var->value);
-      p.trace.line(strprintf(var->name.size() < 8 ? "%s\t\t%s\n" : "%s\t%s\n", var->name.c_str(),
-                             shown.c_str()));
+      if (p.io_test() == 1) {
+        const ShownVariable shown = shown_variable(var->name, var->value);
+        p.trace.line(strprintf(var->name.size() < 8 ? "%s\t\t%s\n" : "%s\t%s\n", shown.name.c_str(),
+                               shown.value.c_str()));
+      }
       env_put(var->name, var->value);
     }
     return true;

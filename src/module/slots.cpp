@@ -1,12 +1,15 @@
 #include "module/slots.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "db/cursors.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace ketu {
@@ -28,6 +31,90 @@ void General::reset() {
   document_text2.clear();
   search_path.clear();
   cargado = 0;
+  in_call = 0;
+  last_call = 0;
+  taking = 0;  // lease goes on counting: a claim of before never matches a later one
+}
+
+namespace {
+
+bool taking_back_on(const Process& p) {
+  return p.settings.slot_idle_seconds > 0;
+}
+
+// The slots this thread's request has claimed, with the lease each was claimed under.
+// A request runs on one thread from its start to its end.
+struct Claim {
+  const Process* process;
+  int igene;
+  unsigned lease;
+};
+thread_local std::vector<Claim> request_claims;
+
+const Claim* find_claim(const Process& p, int igene) {
+  for (const Claim& c : request_claims)
+    if (c.process == &p && c.igene == igene) return &c;
+  return nullptr;
+}
+
+void note_claim(const Process& p, int igene, unsigned lease) {
+  for (Claim& c : request_claims)
+    if (c.process == &p && c.igene == igene) {
+      c.lease = lease;
+      return;
+    }
+  request_claims.push_back({&p, igene, lease});
+}
+
+void forget_claim(const Process& p, int igene) {
+  std::erase_if(request_claims,
+                [&](const Claim& c) { return c.process == &p && c.igene == igene; });
+}
+
+}  // namespace
+
+void begin_request() {
+  request_claims.clear();
+}
+
+SlotCall::SlotCall(Process& p, long long igene) {
+  if (!taking_back_on(p) || igene < 1 || igene > p.settings.nglobal) return;
+  General& g = p.general[igene];
+  // Announce the call, then look: a slot being taken back is waited for (it is taken
+  // under the slot lock) and looked at again.
+  for (;;) {
+    g.in_call.fetch_add(1);
+    if (!g.taking.load()) break;
+    g.in_call.fetch_sub(1);
+    std::lock_guard wait(p.slot_lock);
+  }
+  slot_ = &g;
+  const Claim* claim = find_claim(p, static_cast<int>(igene));
+  no_longer_callers_ = claim && claim->lease != g.lease.load();
+}
+
+SlotCall::SlotCall(SlotCall&& other) noexcept
+    : slot_(std::exchange(other.slot_, nullptr)), no_longer_callers_(other.no_longer_callers_) {}
+
+SlotCall& SlotCall::operator=(SlotCall&& other) noexcept {
+  if (this != &other) {
+    leave();
+    slot_ = std::exchange(other.slot_, nullptr);
+    no_longer_callers_ = other.no_longer_callers_;
+  }
+  return *this;
+}
+
+SlotCall::~SlotCall() {
+  leave();
+}
+
+void SlotCall::leave() {
+  if (!slot_) return;
+  // A refused call is not the owner's: it does not keep the slot alive.
+  if (!no_longer_callers_) slot_->last_call.store(monotonic_ms(), std::memory_order_relaxed);
+  slot_->in_call.fetch_sub(1);
+  slot_ = nullptr;
 }
 
 long long session_number(const Process& p, int igene) {
@@ -127,6 +214,7 @@ int obtener_general(Process& p, Host& host) {
       p.iproces, p.slot_lock_held.load(), p.igeneral.load(), p.iproces, p.pid));
 
   int claimed = -1;
+  unsigned lease = 0;
   long long ugene = 0;
   std::string page_message;
   {
@@ -144,6 +232,12 @@ int obtener_general(Process& p, Host& host) {
         if (++passes == 2) full = true;
       }
     }
+    if (full && nglobal >= 1 && taking_back_on(p)) {
+      if (int taken = take_back_idle_slot_locked(p)) {
+        c = taken;
+        full = false;
+      }
+    }
     if (full) {
       if (nglobal >= 1) p.igeneral = c;
       p.trace.asigna_always("Error . Todas ocupadas 2 veces  .......................\n");
@@ -154,6 +248,8 @@ int obtener_general(Process& p, Host& host) {
     p.trace.asigna(strprintf("igeneral=%d iproces=%d\n", p.igeneral.load(), p.iproces));
     General& g = p.general[c];
     g.used = 1;
+    lease = g.lease.fetch_add(1) + 1;
+    g.last_call = monotonic_ms();
     ugene = session_number(p, c);
     page_message = open_session_log(p, g, ugene);
     if (!g.ientomalloc) {
@@ -166,17 +262,21 @@ int obtener_general(Process& p, Host& host) {
     }
     g.idioma.clear();
     g.usuario.clear();
+    g.taking = 0;  // a slot taken back is another page's from here on
     p.slot_lock_held = 0;
     claimed = c;
   }
+  if (taking_back_on(p)) note_claim(p, claimed, lease);
   if (!page_message.empty()) host.print(page_message);
   p.trace.asigna(
       strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
   return claimed;
 }
 
-void liberar(Process& p, int igene) {
-  if (!p.slot_in_table(igene)) return;
+namespace {
+
+// Steps 1 to 10 of the release: everything the slot holds, leaving it marked in use.
+void release_slot_resources(Process& p, int igene) {
   General& g = p.general[igene];
   slot_log_anyf(p, igene, "Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
                 g.ientomalloc, static_cast<int>(sizeof(VariableBlock)), g.ipostmalloc,
@@ -208,8 +308,47 @@ void liberar(Process& p, int igene) {
     g.search_file = nullptr;
     g.search_open = 0;
   }
+}
+
+}  // namespace
+
+int take_back_idle_slot_locked(Process& p) {
+  const long long now = monotonic_ms();
+  const long long idle_ms = p.settings.slot_idle_seconds * 1000LL;
+  std::array<bool, MGLOBAL + 1> busy{};
+  for (;;) {
+    int oldest = 0;
+    for (int i = 1; i <= p.settings.nglobal; ++i) {
+      const General& g = p.general[i];
+      if (!g.used || busy[i] || g.in_call.load() != 0) continue;
+      if (now - g.last_call.load() < idle_ms) continue;
+      if (!oldest || g.last_call.load() < p.general[oldest].last_call.load()) oldest = i;
+    }
+    if (!oldest) return 0;
+    General& g = p.general[oldest];
+    // A call that entered before the mark is seen here; one after it waits for the lock.
+    g.taking = 1;
+    if (g.in_call.load() != 0) {
+      g.taking = 0;
+      busy[oldest] = true;
+      continue;
+    }
+    p.trace.asigna_always(strprintf(
+        "obtener_general. Recupera sesion inactiva igene=%d ugene=%lld sin llamadas (%lld s) "
+        "KETU_SLOT_IDLE_SECONDS=%d\n",
+        oldest, session_number(p, oldest), (now - g.last_call.load()) / 1000,
+        p.settings.slot_idle_seconds));
+    release_slot_resources(p, oldest);
+    return oldest;
+  }
+}
+
+void liberar(Process& p, int igene) {
+  if (!p.slot_in_table(igene)) return;
+  release_slot_resources(p, igene);
+  forget_claim(p, igene);
   std::lock_guard guard(p.slot_lock);
-  g.used = 0;
+  p.general[igene].used = 0;
 }
 
 void revisa_sesion(Process& p, Host& host, long long igene, const char* function) {
@@ -218,17 +357,22 @@ void revisa_sesion(Process& p, Host& host, long long igene, const char* function
     host.print(strprintf("%s - conexion (%lld) no esta usada.<br>", function, igene));
 }
 
-std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion,
-                                  const char* function) {
+DecodedSession decode_session(Process& p, Host& host, std::string_view sesion,
+                              const char* function) {
   if (sesion.size() > 10) {
     host.warn("Sesion pasa de la maxima longitud");
-    return std::nullopt;
+    return {};
   }
   long long igene =
       leading_number(sesion) - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+  SlotCall call(p, igene);
   revisa_sesion(p, host, igene, function);
-  if (!p.slot_in_table(igene)) return std::nullopt;
-  return static_cast<int>(igene);
+  if (!p.slot_in_table(igene)) return {};
+  if (call.no_longer_callers()) {
+    host.print(strprintf("%s - conexion (%lld) ya no es de esta pagina.<br>", function, igene));
+    return {};
+  }
+  return DecodedSession(static_cast<int>(igene), std::move(call));
 }
 
 }  // namespace ketu

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/fixed_text.h"
@@ -37,20 +38,74 @@ struct General {
   FixedText<100> search_path;
   int cargado = 0;
 
+  // For taking idle slots back (KETU_SLOT_IDLE_SECONDS). lease counts the claims of
+  // the slot; in_call counts the calls inside it; last_call is when the latest one
+  // ended (monotonic_ms); taking is set while the slot is being taken back.
+  std::atomic<unsigned> lease{0};
+  std::atomic<int> in_call{0};
+  std::atomic<long long> last_call{0};
+  std::atomic<int> taking{0};
+
   void reset();  // the start-up state of an entry
 };
+
+// A page's call on one slot. While it lives the slot is not taken back. When idle
+// slots may be taken back (and only then: otherwise it does nothing), it marks the
+// slot's last call at its end, and tells whether the slot was taken from this request
+// since the request claimed it.
+class SlotCall {
+ public:
+  SlotCall() = default;
+  SlotCall(Process& p, long long igene);
+  SlotCall(SlotCall&& other) noexcept;
+  SlotCall& operator=(SlotCall&& other) noexcept;
+  ~SlotCall();
+
+  // The slot this request claimed has been claimed again since (taken back): its
+  // session is gone, and the call must not touch what is now another page's.
+  bool no_longer_callers() const { return no_longer_callers_; }
+
+ private:
+  void leave();
+  General* slot_ = nullptr;
+  bool no_longer_callers_ = false;
+};
+
+// The outcome of decoding a session argument: the slot index, held for the call.
+class DecodedSession {
+ public:
+  DecodedSession() = default;
+  DecodedSession(int igene, SlotCall call) : igene_(igene), call_(std::move(call)) {}
+  explicit operator bool() const { return igene_.has_value(); }
+  bool has_value() const { return igene_.has_value(); }
+  int operator*() const { return *igene_; }
+
+ private:
+  std::optional<int> igene_;
+  SlotCall call_;
+};
+
+// A new request begins on this thread: it has claimed no slot yet.
+void begin_request();
 
 // obtener_general: claims a free slot (round robin), -1 when every slot is in use.
 int obtener_general(Process& p, Host& host);
 // liberar: releases everything the slot holds and frees it.
 void liberar(Process& p, int igene);
+// With no slot free and KETU_SLOT_IDLE_SECONDS set: takes back the slot whose last
+// call is the oldest, when that is older than the setting and no call is inside it.
+// Its cursors, blocks and logs are released as daxdb_end releases them, it stays in
+// use, marked as being taken, for the caller to claim; 0 when no slot is idle. The
+// caller holds the slot lock.
+int take_back_idle_slot_locked(Process& p);
 // revisa_sesion: prints the session messages into the page.
 void revisa_sesion(Process& p, Host& host, long long igene, const char* function);
 
-// Decodes a session argument of a PHP function: nullopt means "return FALSE" (an
-// over-long string, warned, or a slot outside the table, refused after the messages).
-std::optional<int> decode_session(Process& p, Host& host, std::string_view sesion,
-                                  const char* function);
+// Decodes a session argument of a PHP function: empty means "return FALSE" (an
+// over-long string, warned; a slot outside the table, or one taken back from this
+// request, refused after the messages).
+DecodedSession decode_session(Process& p, Host& host, std::string_view sesion,
+                              const char* function);
 
 // ugene of a slot index.
 long long session_number(const Process& p, int igene);

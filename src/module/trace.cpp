@@ -39,8 +39,7 @@ void Trace::error_log_entry(std::string_view lines, std::string_view request_uri
   std::string entry = dated_header(52);
   entry += lines;
   if (!request_uri.empty())
-    entry +=
-        strprintf("programa: [%.*s]\n\n", static_cast<int>(request_uri.size()), request_uri.data());
+    entry += strprintf("programa: [%s]\n\n", mask_request_uri(request_uri).c_str());
   if (!silent) append_to_file(tmp_path("sql.log"), entry);
 }
 
@@ -77,36 +76,6 @@ void end_process(std::string_view why, std::string_view detail) {
   if (!detail.empty()) error_stream_line(detail);
   std::fflush(nullptr);
   _exit(1);
-}
-
-std::string mask_connection_string(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    // An entry starts at the beginning or after ';'.
-    size_t end = text.find(';', i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view entry = text.substr(i, end - i);
-    size_t eq = entry.find('=');
-    std::string key =
-        to_upper(trim_right_blanks(entry.substr(0, eq == std::string_view::npos ? 0 : eq)));
-    while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-    if (eq != std::string_view::npos && (key == "PWD" || key == "PASSWORD")) {
-      out.append(entry.substr(0, eq + 1));
-      out += "xxxxx";
-    } else {
-      out.append(entry);
-    }
-    if (end < text.size()) out += ';';
-    i = end + 1;
-  }
-  return out;
-}
-
-std::string masked_value(std::string_view name, std::string_view value) {
-  if (name == "WWW_PASSWD" || name == "WWW_PASSWDE") return "xxxxx";
-  return mask_connection_string(value);
 }
 
 }  // namespace ketu

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "module/secrets.h"
+
 namespace ketu {
 
 class Trace {
@@ -34,7 +36,7 @@ class Trace {
   void asigna_always(std::string_view text) const;
 
   // One entry of sql.log: the dated header, the writer's lines, and the page's
-  // REQUEST_URI when it is set.
+  // REQUEST_URI when it is set (its secret parameters masked).
   void error_log_entry(std::string_view lines, std::string_view request_uri) const;
   // A plain line of sql.log without header.
   void error_log_line(std::string_view text) const;
@@ -57,10 +59,5 @@ std::string dated_header(int dashes);
 // its detail when given, go to the server's error stream too, so that an operator sees
 // why.
 [[noreturn]] void end_process(std::string_view why, std::string_view detail = {});
-
-// Shows the password entries of a connection string as "xxxxx".
-std::string mask_connection_string(std::string_view text);
-// The value as a trace may show it: secrets as "xxxxx".
-std::string masked_value(std::string_view name, std::string_view value);
 
 }  // namespace ketu

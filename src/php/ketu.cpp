@@ -80,6 +80,14 @@ PHP_MINIT_FUNCTION(ketu) {
   return SUCCESS;
 }
 
+PHP_RINIT_FUNCTION(ketu) {
+#if defined(ZTS) && defined(COMPILE_DL_KETU)
+  ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+  ketu::begin_request();
+  return SUCCESS;
+}
+
 // Calls that the request abandoned (see finish_abandoned_calls) are finished here.
 PHP_RSHUTDOWN_FUNCTION(ketu) {
   ketu::finish_abandoned_calls();
@@ -301,7 +309,7 @@ zend_module_entry ketu_module_entry = {
     ext_functions,
     PHP_MINIT(ketu),
     nullptr,  // no module shutdown: the tables live as long as the process
-    nullptr,
+    PHP_RINIT(ketu),
     PHP_RSHUTDOWN(ketu),
     PHP_MINFO(ketu),
     nullptr,  // no version string

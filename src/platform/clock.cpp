@@ -3,6 +3,7 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/text.h"
@@ -11,7 +12,19 @@ namespace ketu {
 namespace {
 std::mutex clock_lock;
 std::function<LocalTime()> test_clock;
+std::atomic<long long> monotonic_offset{0};
 }  // namespace
+
+long long monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 +
+         monotonic_offset.load(std::memory_order_relaxed);
+}
+
+void advance_monotonic_for_tests(long long ms) {
+  monotonic_offset.fetch_add(ms, std::memory_order_relaxed);
+}
 
 LocalTime local_now() {
   {

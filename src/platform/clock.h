@@ -14,6 +14,11 @@ struct LocalTime {
 LocalTime local_now();
 void set_clock_for_tests(std::function<LocalTime()> clock);  // empty function: real clock
 
+// Milliseconds of a coarse monotonic clock, cheap enough to read on every call (no
+// system call). Tests move it forward instead of waiting.
+long long monotonic_ms();
+void advance_monotonic_for_tests(long long ms);
+
 std::string date_mmddyy(const LocalTime& t);  // "12/22/26"
 std::string time_hhmmss(const LocalTime& t);  // "14:05:09"
 

@@ -7,6 +7,7 @@
 #include "db/odbc.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "module/secrets.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "query/odbc_value.h"
@@ -43,6 +44,11 @@ namespace {
                   icursor, col.nombre, static_cast<long long>(capacity - 1));
 }
 
+// A fetched value as the traces show it: a column named for a password is masked.
+std::string_view shown_value(const ColumnEntry& col) {
+  return is_secret_name({col.nombre, static_cast<size_t>(col.name_length)}) ? MASKED : col.valor;
+}
+
 // End of the result: "10" with every column of it present and empty.
 void no_row(const WorkArea* a, FetchResult& r) {
   r.code = "10";
@@ -66,7 +72,7 @@ void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
     }
     if (p.io_test() == 1) {
       std::string joined;
-      for (int i = 0; i < a->ncol; ++i) (joined += a->sql_def[i].valor) += "|";
+      for (int i = 0; i < a->ncol; ++i) (joined += shown_value(a->sql_def[i])) += "|";
       slot_log1f(p, igene, "daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str());
     }
     r.row = RowView{a, a->ncol, false};
@@ -83,10 +89,16 @@ void fetch_odbc(Process& p, int igene, int icursor, FetchResult& r) {
 
 }  // namespace
 
-CursorArgument find_cursor(const Process& p, std::string_view cursor_arg) {
+CursorArgument find_cursor(Process& p, std::string_view cursor_arg) {
   CursorArgument c;
   c.icursor = leading_number(cursor_arg);
-  if (cursor_in_table(p, c.icursor)) c.igene = p.cursor[c.icursor].igene.load();
+  if (!cursor_in_table(p, c.icursor)) return c;
+  const CursorEntry& e = p.cursor[c.icursor];
+  c.igene = e.igene.load();
+  if (c.igene == 0) return c;
+  c.call = SlotCall(p, c.igene);
+  // The cursor may have changed hands before its slot was held.
+  if (c.call.no_longer_callers() || e.igene.load() != c.igene) c.igene = 0;
   return c;
 }
 
@@ -133,7 +145,7 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
   }
   if (p.io_test() == 2) {
     std::string line = strprintf("%s. fetch (%.2d) ", time_hhmmss(local_now()).c_str(), ic);
-    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += " | ";
+    for (int i = 0; i < r.row.ncol; ++i) (line += shown_value(r.row.area->sql_def[i])) += " | ";
     slot_log2(p, igene, line + "\n");
   }
   slot_log1(p, igene, "daxdb_fetch.   retorna[]\n");

@@ -5,12 +5,14 @@
 // rewritten exactly the same way on every product and release.
 //
 // The statement lives in a std::string, but the limits of the buffers it is sent from
-// still hold: it may never grow past MAX_STATEMENT characters, and a text built from a
-// name of the statement (a pattern or its replacement) never past MAX_PATTERN. A step
-// that would break either refuses the whole statement and leaves it as it was given;
-// a statement is never cut into a different one.
+// still hold: what is given and what is sent may not pass MAX_STATEMENT characters,
+// and a text built from a name of the statement (a pattern or its replacement) never
+// MAX_PATTERN. In between, a step may briefly make it longer (an alias added before
+// the prefix goes), up to the size of the statement buffer. A statement that breaks a
+// limit is refused whole and left as it was given; it is never cut into a different one.
 #include "query/rewrite.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 
@@ -26,6 +28,8 @@ constexpr size_t npos = std::string::npos;
 // The buffer reemplaza moves a tail through; also the bound on the repetitions of one
 // call with todas 1, which no statement that fits its buffers can need more of.
 constexpr size_t REPLACE_BUFFER = 66000;
+// The statement buffer bounds every step between the statement given and the one sent.
+constexpr size_t WORK_LIMIT = REPLACE_BUFFER - 1;
 
 // The six places where the prefix mapping recognises the prefix, in order of preference.
 constexpr std::string_view kPrefixPlaces[] = {" MERKO_", " merko_", "=MERKO_",
@@ -48,6 +52,17 @@ std::string word_at(std::string_view text, size_t from) {
   size_t end = from;
   while (end < text.size() && text[end] != ' ') ++end;
   return std::string(text.substr(from, end - from));
+}
+
+// The value of the digits n starts with; 0 when it starts with anything else (a sign, a
+// tab), so the row limit given to the AS/400 link is never negative.
+int leading_digits(std::string_view n) {
+  long long value = 0;
+  for (char ch : n) {
+    if (ch < '0' || ch > '9') break;
+    value = std::min<long long>(value * 10 + (ch - '0'), INT_MAX);
+  }
+  return static_cast<int>(value);
 }
 
 struct ReplaceOutcome {
@@ -111,6 +126,7 @@ class Rewriter {
   // A pattern or replacement built from a name: false (and the refusal) past MAX_PATTERN.
   bool fits_pattern(const std::string& text);
   bool refuse(std::string why);
+  bool refuse_grown();
 
   // A trace line, formatted only when someone listens.
   void emit(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -143,6 +159,11 @@ bool Rewriter::refuse(std::string why) {
   return false;
 }
 
+bool Rewriter::refuse_grown() {
+  return refuse(
+      strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)", MAX_STATEMENT));
+}
+
 bool Rewriter::fits_pattern(const std::string& text) {
   if (text.size() <= MAX_PATTERN) return true;
   return refuse(
@@ -153,9 +174,8 @@ bool Rewriter::fits_pattern(const std::string& text) {
 bool Rewriter::replace(std::string_view patron, std::string_view reemplazo, int limite, int todas,
                        int times) {
   for (int i = 0; i < times; ++i) {
-    if (replace_bounded(patron, reemplazo, s_, limite, todas, MAX_STATEMENT).too_long)
-      return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
-                              MAX_STATEMENT));
+    if (replace_bounded(patron, reemplazo, s_, limite, todas, WORK_LIMIT).too_long)
+      return refuse_grown();
   }
   return true;
 }
@@ -174,16 +194,14 @@ bool Rewriter::prefix_mapping() {
     if (refuse_prefix_value(v))
       return refuse(
           strprintf("Valor de MERKO_ rechazado: (%s) contiene su propio patron", v.c_str()));
-    if (s_.size() - 6 + v.size() > MAX_STATEMENT)
-      return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
-                              MAX_STATEMENT));
+    if (s_.size() - 6 + v.size() > WORK_LIMIT) return refuse_grown();
     // The character before the prefix stays; the six of MERKO_ give way to the value.
     s_.replace(at + 1, 6, v);
   }
 }
 
 void Rewriter::prefix_removal() {
-  replace_bounded("MERKO_", "", s_, 0, 1, MAX_STATEMENT);  // never grows
+  replace_bounded("MERKO_", "", s_, 0, 1, WORK_LIMIT);  // never grows
 }
 
 // Routing by a table list: the statement names one of its tables, or the catalogue
@@ -263,9 +281,7 @@ bool Rewriter::sqlserver_identity() {
     emit_statement("\nexec.02 (%s)\n");
     if (at == npos) break;
     std::string_view by = (f > 0 && at < f) ? "DAXQZWKKK as QZWKKK" : "DAXQZWKKK";
-    if (s_.size() - length + by.size() > MAX_STATEMENT)
-      return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
-                              MAX_STATEMENT));
+    if (s_.size() - length + by.size() > WORK_LIMIT) return refuse_grown();
     s_.replace(at, length, by);
   }
   for (size_t at = s_.find("QZWKKK"); at != npos; at = s_.find("QZWKKK", at))
@@ -309,12 +325,9 @@ bool Rewriter::top_rule(bool prefixed) {
                 : "daxdb_exec. Encuentra TOP2 de (%s) cambio [%s]\n",
        n.c_str(), fragment.c_str());
   if (!replace(fragment, "", 0, 0)) return false;
-  if (s_.size() + fetch.size() > MAX_STATEMENT)
-    return refuse(strprintf("Sentencia demasiado larga al reescribirla (maximo %d caracteres)",
-                            MAX_STATEMENT));
+  if (s_.size() + fetch.size() > WORK_LIMIT) return refuse_grown();
   s_ += fetch;
-  long long value = leading_number(n);
-  result_.flags.top = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  result_.flags.top = leading_digits(n);
   if (prefixed) emit_statement("\nexec.09 (%s)\n");
   return true;
 }
@@ -442,6 +455,7 @@ RewriteResult Rewriter::run() {
   }
   const std::string given = s_;
   auto done = [&]() {
+    if (result_.ok && s_.size() > MAX_STATEMENT) refuse_grown();
     if (!result_.ok) {
       s_ = given;
       result_.flags = RewriteFlags{};

@@ -42,8 +42,9 @@ int classify_statement(std::string_view sente, std::string* primera = nullptr);
 
 // Rewrites sente in place. tipo_sente and primera are those of the statement before
 // rewriting. trace, when set, receives the rewriting's trace lines. A statement over
-// MAX_STATEMENT characters, or one that would grow past it, or whose names would build
+// MAX_STATEMENT characters, or one whose rewritten form is, or whose names would build
 // a pattern past MAX_PATTERN, is refused: ok false, sente left as given, flags all 0.
+// The steps in between may be longer, up to the statement buffer.
 // So is a statement that the prefix mapping would change while the MERKO_ value is
 // one that refuse_prefix_value refuses.
 RewriteResult rewrite_statement(const RewriteConfig& config, std::string& sente, int tipo_sente,

@@ -1,9 +1,12 @@
 #include "session/variables.h"
 
+#include <algorithm>
+
 #include "module/config_files.h"
 #include "module/host.h"
 #include "module/module_call.h"
 #include "module/process.h"
+#include "module/secrets.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 
@@ -84,19 +87,25 @@ bool daxdb_entorno(Process& p, Host& host, std::string_view sesion) {
   if (!igene) return false;
   if (p.io_test() != 1) return true;
   const General& g = p.general[*igene];
-  auto name100 = [](std::string_view s) { return std::string(s.substr(0, 100)); };
+  // Masked whole, then cut: a cut never splits what masking must see.
+  auto shown = [](const VariableBlock& block, int i, size_t value_length) {
+    ShownVariable v = shown_variable(block.name_at(i), block.value_at(i));
+    v.name.resize(std::min<size_t>(v.name.size(), 100));
+    v.value.resize(std::min(v.value.size(), value_length));
+    return v;
+  };
   slot_log_any(p, *igene, "\nVariables programa -------------------------\n");
   if (g.post)
-    for (int i = 0; i < g.post->count(); ++i)
-      slot_log_any(p, *igene,
-                   "vari post [" + name100(g.post->name_at(i)) + "=" +
-                       std::string(g.post->value_at(i).substr(0, 10000)) + "] \n");
+    for (int i = 0; i < g.post->count(); ++i) {
+      const ShownVariable v = shown(*g.post, i, 10000);
+      slot_log_any(p, *igene, "vari post [" + v.name + "=" + v.value + "] \n");
+    }
   slot_log_any(p, *igene, "\nVariables locales - entorno --------------------\n");
   if (g.entorno)
-    for (int i = 0; i < g.entorno->count(); ++i)
-      slot_log_any(p, *igene,
-                   "vari [" + name100(g.entorno->name_at(i)) + "]=[" +
-                       name100(g.entorno->value_at(i)) + "]\n");
+    for (int i = 0; i < g.entorno->count(); ++i) {
+      const ShownVariable v = shown(*g.entorno, i, 100);
+      slot_log_any(p, *igene, "vari [" + v.name + "]=[" + v.value + "]\n");
+    }
   slot_log_any(p, *igene, "----------------------------------------------\n");
   return true;
 }
@@ -109,7 +118,10 @@ MaybeText entorno_value(Process& p, Host& host, std::string_view sesion, std::st
   std::string n(name);
   slot_log1f(p, *igene, "%s. inicio svari[%s] igene=%d\n", function, n.c_str(), *igene);
   std::string value = busca_entorno(p, *igene, name);
-  slot_log1f(p, *igene, "%s. [%s]=[%s]\n", function, n.c_str(), value.c_str());
+  if (p.io_test() == 1) {
+    const ShownVariable shown = shown_variable(n, value);
+    slot_log1f(p, *igene, "%s. [%s]=[%s]\n", function, shown.name.c_str(), shown.value.c_str());
+  }
   return value;
 }
 }  // namespace

@@ -283,6 +283,33 @@ const Case kDialect[] = {
      "SELECT TOP (5) A FROM T",
      "SELECT A FROM T FETCH FIRST (5) ROWS only",
      {}},
+    // The row limit is the value of the digits n starts with, nothing else.
+    {"TopSignedValueGivesNoLimit",
+     As400(),
+     "SELECT TOP -5 A FROM T",
+     "SELECT A FROM T FETCH FIRST -5 ROWS only",
+     {}},
+    {"TopPlusSignGivesNoLimit",
+     As400(),
+     "SELECT TOP +5 A FROM T",
+     "SELECT A FROM T FETCH FIRST +5 ROWS only",
+     {}},
+    {"TopTabBeforeValueGivesNoLimit",
+     As400(),
+     "SELECT TOP \t5 A FROM T",
+     "SELECT A FROM T FETCH FIRST \t5 ROWS only",
+     {}},
+    {"TopTabAfterKeywordIsNoTop", As400(), "SELECT TOP\t5 A FROM T", "SELECT TOP\t5 A FROM T", {}},
+    {"TopDigitsThenText",
+     As400(),
+     "SELECT TOP 5x A FROM T",
+     "SELECT A FROM T FETCH FIRST 5x ROWS only",
+     {.top = 5}},
+    {"TopHugeValueClamped",
+     As400(),
+     "SELECT TOP 99999999999999999999 A FROM T",
+     "SELECT A FROM T FETCH FIRST 99999999999999999999 ROWS only",
+     {.top = 2147483647}},
     {"MixedCaseHintUntouched",
      As400(),
      "SELECT A FROM T (NoLock) WHERE B != 1",
@@ -557,7 +584,8 @@ const Refusal kRefusals[] = {
      "(30000 caracteres, maximo 29999)"},
     {"TopClauseGrowsPastLimit", As400(), Padded("SELECT TOP 5 A FROM T WHERE B='", 29990, "'"),
      "Sentencia demasiado larga"},
-    {"AliasGrowsPastLimit", As400(), Padded("SELECT IDENTI FROM MERKO_T WHERE '", 29990, "'"),
+    // The alias adds ten characters once the prefix is gone: 30,000 sent.
+    {"AliasGrowsPastLimit", As400(), Padded("SELECT IDENTI FROM MERKO_T WHERE '", 29996, "'"),
      "Sentencia demasiado larga"},
     {"SqlServerIdentityGrowsPastLimit", SqlServer(),
      Padded("SELECT identi FROM MERKO_T WHERE '", 29990, "'"), "Sentencia demasiado larga"},
@@ -613,6 +641,35 @@ TEST(StatementLimit, StatementsThatFitAreRewritten) {
   std::string name = "SELECT IDENTI FROM MERKO_" + std::string(490, 'T');  // 511 with the alias
   std::string given = name;
   EXPECT_TRUE(rewrite(As400(), given).ok);
+}
+
+// Only the statement given and the one sent must fit: a step in between may be longer.
+TEST(StatementLimit, LongerOnlyWhileBeingRewritten) {
+  // " IDENTI" passes through " RRN(T) as DAXIDENTI" (30,002) before it ends as the alias.
+  std::string sente = "SELECT IDENTI, " + std::string(29967, 'A') + " FROM T";
+  RewriteResult result = rewrite(As400(), sente);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(sente == "SELECT RRN(T) as IDENTI, " + std::string(29967, 'A') + " FROM T");
+  EXPECT_EQ(sente.size(), 29999u);
+
+  // FETCH FIRST is added (30,013) before the prefix and the hint go.
+  sente = Padded("SELECT TOP 10 A FROM MERKO_CLIENTES (NOLOCK) WHERE B='", 29995, "'");
+  result = rewrite(As400(), sente);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(sente.size(), 29999u);
+  EXPECT_TRUE(sente.starts_with("SELECT A FROM CLIENTES  WHERE B='xxx"));
+  EXPECT_TRUE(sente.ends_with("' FETCH FIRST 10 ROWS only"));
+  EXPECT_EQ(result.flags.top, 10);
+  EXPECT_EQ(result.flags.hacer_as, 1);
+
+  // One more character and what would be sent no longer fits.
+  const std::string given =
+      Padded("SELECT TOP 10 A FROM MERKO_CLIENTES (NOLOCK) WHERE B='", 29996, "'");
+  sente = given;
+  result = rewrite(As400(), sente);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("al reescribirla"), std::string::npos) << result.error;
+  EXPECT_TRUE(sente == given);
 }
 
 TEST(StatementLimit, BadPrefixValueWithoutPlaceToMapIsHarmless) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "db/password.h"
-#include "module/trace.h"
+#include "module/secrets.h"
 #include "platform/environment.h"
 
 namespace ketu {
@@ -47,16 +47,57 @@ struct MaskCase {
 
 TEST(Masking, PasswordsNeverReachATrace) {
   const MaskCase cases[] = {
+      // By the name: every name that speaks of a password, in any case.
       {"WWW_PASSWD", "s3cret", "xxxxx"},
       {"WWW_PASSWDE", "0a0b", "xxxxx"},
+      {"db_password", "s3cret", "xxxxx"},
+      {"SMTP_PWD", "s3cret", "xxxxx"},
+      {"API_SECRET", "s3cret", "xxxxx"},
+      {"KETU_PASSWORD_MASK", "0x2B", "xxxxx"},
+      {"WWW_ENCRIP_PASS", "1", "1"},  // a switch
+      {"WWW_GLOBAL", "400", "400"},
+      // Connection strings: the password entry, with its braces.
       {"WWW_DSN", "DSN=x;UID=u;PWD=s3cret", "DSN=x;UID=u;PWD=xxxxx"},
       {"WWW_DSN", "Driver=PG;pwd=a;Port=1", "Driver=PG;pwd=xxxxx;Port=1"},
       {"WWW_DSN", "Driver=PG; Password =a b;", "Driver=PG; Password =xxxxx;"},
       {"WWW_DSNE", "DSN=x;PWD=X;", "DSN=x;PWD=xxxxx;"},
-      {"WWW_GLOBAL", "400", "400"},
-      {"WWW_DSN", "DSN=x;PWDX=1", "DSN=x;PWDX=1"},
+      {"WWW_DSN", "Driver=X;PWD={ab;S3cr3t};UID=u", "Driver=X;PWD=xxxxx;UID=u"},
+      {"WWW_DSN", "PWD={a}}b;c};X=1", "PWD=xxxxx;X=1"},
+      {"WWW_DSN", "PWD= {a;b}c;X=1", "PWD=xxxxx;X=1"},
+      {"WWW_DSN", "UID=u;PWD={ab;cd", "UID=u;PWD=xxxxx"},
+      {"WWW_DSN", "Driver=PG;sslpassword=k;X=1", "Driver=PG;sslpassword=xxxxx;X=1"},
+      {"WWW_DSN", "Database={a;b};UID=pwd", "Database={a;b};UID=pwd"},
+      // Any value may be a connection string.
+      {"ORIGEN", "DSN=x;PWD={s;3}", "DSN=x;PWD=xxxxx"},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(masked_value(c.name, c.value), c.shown) << c.value;
+}
+
+TEST(Masking, DriverMessagesAndPageAddresses) {
+  EXPECT_EQ(mask_connection_string("[unixODBC]Invalid attribute PWD={x;y} near 'DSN=a'"),
+            "[unixODBC]Invalid attribute PWD=xxxxx");
+  EXPECT_EQ(mask_connection_string("no password here"), "no password here");
+  EXPECT_EQ(mask_request_uri("/login.php?user=a&pwd=s3&next=/x"),
+            "/login.php?user=a&pwd=xxxxx&next=/x");
+  EXPECT_EQ(mask_request_uri("/a.php?id=1#password=p"), "/a.php?id=1#password=xxxxx");
+}
+
+// A line padded with tabs puts part of its value into the name.
+TEST(Masking, NamesHoldingPartOfTheirValue) {
+  const struct {
+    const char *name, *value, *shown_name, *shown_value;
+  } cases[] = {
+      {"WWW_PASSWD\t\tsecret", "secret12345", "WWW_PASSWD\t\t", "xxxxx"},
+      {"WWW_DSN\tDSN=a;PWD=b", "cd;UID=x", "WWW_DSN\t", "DSN=a;PWD=xxxxx;UID=x"},
+      {"X\tPWDsecret", "v", "X\t", "xxxxx"},
+      {"WWW_TEST\t1", "x", "WWW_TEST\t1", "x"},
+      {"WWW_TEST", "1", "WWW_TEST", "1"},
+  };
+  for (const auto& c : cases) {
+    ShownVariable shown = shown_variable(c.name, c.value);
+    EXPECT_EQ(shown.name, c.shown_name) << c.name;
+    EXPECT_EQ(shown.value, c.shown_value) << c.name;
+  }
 }
 
 }  // namespace

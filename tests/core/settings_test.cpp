@@ -43,11 +43,13 @@ TEST(Settings, CountsAreClampedAndEmptyValuesTakeTheirDefaults) {
     ScopedEnv env{{"WWW_GLOBAL", "1000"},
                   {"WWW_CURSOR", "1"},
                   {"WWW_DATEFORMAT", ""},
-                  {"WWW_TIPO_ODBC", "2x"}};
+                  {"WWW_TIPO_ODBC", "2x"},
+                  {"KETU_SLOT_IDLE_SECONDS", "600"}};
     Settings s;
     read_database_settings(s);
     read_cursor_setting(s);
     read_session_settings(s);
+    EXPECT_EQ(s.slot_idle_seconds, 600);
     EXPECT_EQ(s.nglobal, 400);
     EXPECT_EQ(s.ncursor, 1);
     EXPECT_EQ(s.dateformat, "dmy");
@@ -58,11 +60,13 @@ TEST(Settings, CountsAreClampedAndEmptyValuesTakeTheirDefaults) {
     ScopedEnv env{{"WWW_GLOBAL", "abc"},
                   {"WWW_CURSOR", "-4"},
                   {"WWW_ANSITOOEM", "10"},
-                  {"WWW_ISOLATION", ""}};
+                  {"WWW_ISOLATION", ""},
+                  {"KETU_SLOT_IDLE_SECONDS", "-30"}};
     Settings s;
     read_database_settings(s);
     read_cursor_setting(s);
     read_session_settings(s);
+    EXPECT_EQ(s.slot_idle_seconds, 0);  // never taken back
     EXPECT_EQ(s.nglobal, 0);
     EXPECT_EQ(s.ncursor, 0);
     EXPECT_TRUE(s.ansitooem);
