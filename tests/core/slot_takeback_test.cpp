@@ -207,8 +207,11 @@ TEST(SlotTakeBackThreads, TakingBackNeverRacesACall) {
   clock.join();
   EXPECT_NE(root.read_tmp("asigna.txt").find("Recupera sesion inactiva"), std::string::npos);
   // Every cursor still held belongs to a slot in use.
-  for (int i = 1; i < p.settings.ncursor; ++i)
-    if (p.cursor[i].usado) EXPECT_EQ(p.general[p.cursor[i].igene].used, 1) << i;
+  for (int i = 1; i < p.settings.ncursor; ++i) {
+    if (p.cursor[i].usado) {
+      EXPECT_EQ(p.general[p.cursor[i].igene].used, 1) << i;
+    }
+  }
 }
 
 }  // namespace
