@@ -11,7 +11,7 @@
 namespace ketu {
 
 std::string Trace::tmp_path(std::string_view name) const {
-  return join_path(join_path(root_, "tmp"), name);
+  return join_path(join_path(root(), "tmp"), name);
 }
 
 void Trace::line(std::string_view text) const {

@@ -39,6 +39,8 @@ daxdb_load($sesion)
 daxdb_usuario($sesion)
 daxdb_idioma($sesion)
 daxdb_valor($sesion, $documento)
+daxdb_valida_usuario($para1, $para2, $para3, $para4)
+daxdb_tradu($para1, $para2, $para3)
 kdaxinfo()
 ketu
 
