@@ -39,9 +39,9 @@ daxdb_load($sesion)
 daxdb_usuario($sesion)
 daxdb_idioma($sesion)
 daxdb_valor($sesion, $documento)
+kdaxinfo()
 daxdb_valida_usuario($para1, $para2, $para3, $para4)
 daxdb_tradu($para1, $para2, $para3)
-kdaxinfo()
 ketu
 
 GetText Support => enabled
