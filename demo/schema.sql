@@ -63,3 +63,40 @@ INSERT INTO MERKO_PEDIDOS (IDENTI, NUMERO, CLIENTE, FECHA, IMPORTE, ESTADO, OBSE
   (20, 'PV-24/0140', 13, '2024-03-30',  980.00, 'Pendiente', 'Horno de convección'),
   (21, 'PV-24/0144', 14, '2024-04-05',   12.60, 'Pendiente', NULL),
   (22, 'PV-24/0136', 8,  '2024-03-20',  230.80, 'Facturado', NULL);
+
+-- The users of the back office (daxdb_valida_usuario reads usuario, idioma, menuinicio,
+-- ipacceso, tipousuario) and the page texts by key in each language (daxdb_tradu
+-- reads column n + 1 for language n: ES 1, IN 2, FR 3, PT 4, CA 5, AL 6, IT 7, RU 8).
+CREATE TABLE xw_usuarios (
+  usuario     varchar(30) NOT NULL PRIMARY KEY,
+  password    varchar(30) NOT NULL,
+  idioma      varchar(5)  NOT NULL,
+  menuinicio  varchar(30),
+  ipacceso    varchar(30),
+  tipousuario varchar(5)
+);
+INSERT INTO xw_usuarios (usuario, password, idioma, menuinicio, ipacceso, tipousuario) VALUES
+  ('admin',  'merko',        'ES', 'index.php', '', 'A'),
+  ('laura',  'l''estació',   'IN', 'index.php', '', 'U'),
+  ('pierre', 'bonjour',      'FR', 'pedidos.php', '', 'U');
+
+CREATE TABLE xw_ddescri (
+  clave varchar(30) NOT NULL PRIMARY KEY,
+  grupo varchar(10),
+  t_es varchar(80), t_in varchar(80), t_fr varchar(80), t_pt varchar(80),
+  t_ca varchar(80), t_al varchar(80), t_it varchar(80), t_ru varchar(80)
+);
+INSERT INTO xw_ddescri (clave, grupo, t_es, t_in, t_fr, t_pt, t_ca, t_al, t_it, t_ru) VALUES
+  ('menu.clientes', 'menu', 'Clientes', 'Customers', 'Clients', 'Clientes', 'Clients', 'Kunden', 'Clienti', ''),
+  ('menu.pedidos',  'menu', 'Pedidos', 'Orders', 'Commandes', 'Encomendas', 'Comandes', 'Bestellungen', 'Ordini', ''),
+  ('menu.errores',  'menu', 'Errores SQL', 'SQL errors', 'Erreurs SQL', 'Erros SQL', 'Errors SQL', 'SQL-Fehler', 'Errori SQL', ''),
+  ('menu.entrar',   'menu', 'Entrar', 'Sign in', 'Connexion', 'Entrar', 'Entra', 'Anmelden', 'Accedi', ''),
+  ('menu.salir',    'menu', 'Salir', 'Sign out', 'Déconnexion', 'Sair', 'Surt', 'Abmelden', 'Esci', ''),
+  ('titulo.clientes', 'titulo', 'Clientes', 'Customers', 'Clients', 'Clientes', 'Clients', 'Kunden', 'Clienti', ''),
+  ('titulo.pedidos',  'titulo', 'Pedidos', 'Orders', 'Commandes', 'Encomendas', 'Comandes', 'Bestellungen', 'Ordini', ''),
+  ('login.titulo',  'login', 'Entrar en Merko', 'Sign in to Merko', 'Connexion à Merko', 'Entrar no Merko', 'Entra a Merko', 'Bei Merko anmelden', 'Accedi a Merko', ''),
+  ('login.usuario', 'login', 'Usuario', 'User', 'Utilisateur', 'Utilizador', 'Usuari', 'Benutzer', 'Utente', ''),
+  ('login.clave',   'login', 'Contraseña', 'Password', 'Mot de passe', 'Palavra-passe', 'Contrasenya', 'Passwort', 'Password', ''),
+  ('login.error',   'login', 'Usuario o contraseña incorrectos.', 'Wrong user name or password.', 'Utilisateur ou mot de passe incorrect.', 'Utilizador ou palavra-passe incorretos.', 'Usuari o contrasenya incorrectes.', 'Falscher Benutzer oder falsches Passwort.', 'Utente o password errati.', ''),
+  ('login.hola',    'login', 'Hola', 'Hello', 'Bonjour', 'Olá', 'Hola', 'Hallo', 'Ciao', ''),
+  ('idioma',        'menu', 'Idioma', 'Language', 'Langue', 'Idioma', 'Idioma', 'Sprache', 'Lingua', '');

@@ -32,10 +32,10 @@ foreach ($clientes as $c) {
     $saldo += (float)$c['SALDO'];
 }
 
-demo_header('Clientes', 'index.php');
+demo_header(t('titulo.clientes', 'Clientes'), 'index.php');
 ?>
 <div class="title">
-  <h1>Clientes<?= $ciudad !== null ? ' de ' . h($ciudad) : '' ?></h1>
+  <h1 id="titulo"><?= h(t('titulo.clientes', 'Clientes')) ?><?= $ciudad !== null ? ' de ' . h($ciudad) : '' ?></h1>
   <div class="cards">
     <div class="card"><span class="k">Clientes</span><span class="v" id="num-clientes"><?= count($clientes) ?></span></div>
     <div class="card"><span class="k">Saldo total</span><span class="v"><?= h(euros((string)$saldo)) ?></span></div>

@@ -1,7 +1,21 @@
 <?php
-// Shared parts of the demo pages: escaping and formatting, the page's ketu session,
-// the rows of a cursor, and the frame (header, navigation, footer).
+// Shared parts of the demo pages: escaping and formatting, the signed-in user and the
+// language, the page's ketu session, the texts through daxdb_tradu, the rows of a
+// cursor, and the frame (header, navigation, footer).
 declare(strict_types=1);
+
+// The signed-in user and the chosen language live in PHP's own session; each page
+// still opens and ends its ketu session.
+session_start(['cookie_httponly' => true, 'cookie_samesite' => 'Lax', 'use_strict_mode' => true]);
+const DEMO_IDIOMAS = ['ES' => 'Español', 'IN' => 'English', 'FR' => 'Français', 'CA' => 'Català'];
+if (isset($_GET['idioma']) && is_string($_GET['idioma']) && isset(DEMO_IDIOMAS[$_GET['idioma']])) {
+    $_SESSION['idioma'] = $_GET['idioma'];
+}
+
+function demo_idioma(): string
+{
+    return $_SESSION['idioma'] ?? 'ES';
+}
 
 // Everything printed from the database or the request goes through h().
 function h(?string $s): string
@@ -46,8 +60,18 @@ function demo_session(): string
     }
     $demo_session = $ses;
     daxdb_informa($ses, 'REQUEST_URI', (string)($_SERVER['REQUEST_URI'] ?? ''), '');
+    // The language daxdb_tradu answers in.
+    daxdb_informa($ses, 'DAXIDIOMA', demo_idioma(), '');
     register_shutdown_function('demo_end');
     return $ses;
+}
+
+// A page text in the session's language (the Spanish text when there is no translation).
+function t(string $clave, string $texto): string
+{
+    global $demo_session;
+    $traducido = $demo_session !== null ? daxdb_tradu($demo_session, $clave, $texto) : false;
+    return is_string($traducido) ? $traducido : $texto;
 }
 
 // Releases the session (with its cursors); called at the end of each page.
@@ -94,7 +118,12 @@ function demo_result_box(string $title): void
 
 function demo_header(string $title, string $active): void
 {
-    $nav = ['index.php' => 'Clientes', 'pedidos.php' => 'Pedidos', 'error.php' => 'Errores SQL'];
+    $nav = [
+        'index.php' => t('menu.clientes', 'Clientes'),
+        'pedidos.php' => t('menu.pedidos', 'Pedidos'),
+        'error.php' => t('menu.errores', 'Errores SQL'),
+    ];
+    $volver = basename((string)parse_url((string)($_SERVER['REQUEST_URI'] ?? '/'), PHP_URL_PATH)) ?: 'index.php';
     ?>
 <!DOCTYPE html>
 <html lang="es">
@@ -114,6 +143,18 @@ function demo_header(string $title, string $active): void
 <?php endforeach; ?>
   </nav>
   <span class="env">daxbase · ketu · ODBC/SQLite</span>
+  <span class="idiomas" id="idiomas" title="<?= h(t('idioma', 'Idioma')) ?>">
+<?php foreach (DEMO_IDIOMAS as $codigo => $nombre): ?>
+    <a id="idioma-<?= h($codigo) ?>" href="<?= h($volver) ?>?idioma=<?= h($codigo) ?>"<?= $codigo === demo_idioma() ? ' class="active"' : '' ?> title="<?= h($nombre) ?>"><?= h($codigo === 'IN' ? 'EN' : $codigo) ?></a>
+<?php endforeach; ?>
+  </span>
+  <span class="usuario">
+<?php if (isset($_SESSION['usuario'])): ?>
+    <span id="usuario"><?= h($_SESSION['usuario']) ?></span> · <a id="salir" href="login.php?salir=1"><?= h(t('menu.salir', 'Salir')) ?></a>
+<?php else: ?>
+    <a id="entrar" href="login.php"><?= h(t('menu.entrar', 'Entrar')) ?></a>
+<?php endif; ?>
+  </span>
 </header>
 <main>
 <?php

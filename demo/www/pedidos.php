@@ -17,7 +17,7 @@ $ok = $cursor !== '' && $daxtxt === '';
 $sent = $daxsql;
 $pedidos = $ok ? demo_rows($cursor) : [];
 
-demo_header('Pedidos', 'pedidos.php');
+demo_header(t('titulo.pedidos', 'Pedidos'), 'pedidos.php');
 ?>
 <div class="title">
   <h1>Pedidos de venta</h1>

@@ -11,7 +11,7 @@
 namespace ketu {
 
 std::string Trace::tmp_dir() const {
-  return join_path(root_, "tmp");
+  return join_path(root(), "tmp");
 }
 
 std::string Trace::tmp_path(std::string_view name) const {

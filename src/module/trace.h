@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,17 @@ class Trace {
   // Set by the command-line tools, which share the loaders but write no file.
   bool silent = false;
 
-  void set_root(std::string root) { root_ = std::move(root); }
+  // The root can be replaced while pages run (a login brings DOCUMENT_ROOT), so it is
+  // read and written as one value under its lock.
+  void set_root(std::string root) {
+    std::lock_guard guard(root_lock_);
+    root_ = std::move(root);
+  }
+  std::string root() const {
+    std::lock_guard guard(root_lock_);
+    return root_;
+  }
   void set_pid(int pid) { pid_ = pid; }
-  const std::string& root() const { return root_; }
   int pid() const { return pid_; }
   std::string tmp_dir() const;
   std::string tmp_path(std::string_view name) const;
@@ -48,6 +57,7 @@ class Trace {
   [[noreturn]] void fatal_trace(std::string_view text, std::string_view detail = {}) const;
 
  private:
+  mutable std::mutex root_lock_;
   std::string root_;
   int pid_ = 0;
 };

@@ -14,6 +14,8 @@ extern "C" {
 #include "module/startup.h"
 #include "query/statements.h"
 #include "session/scramble.h"
+#include "session/translation.h"
+#include "session/users.h"
 #include "session/variables.h"
 #include "util/script_loader.h"
 
@@ -294,6 +296,32 @@ PHP_FUNCTION(daxdb_load) {
   if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &path, &path_len) == FAILURE) return;
   if (run_call([&](PhpHost&) {
         return_text(return_value, ketu::daxdb_load(P(), {path, path_len}));
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_valida_usuario) {
+  char *user, *password, *unused3, *unused4;
+  size_t user_len, password_len, unused3_len, unused4_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ssss", &user, &user_len, &password, &password_len,
+                            &unused3, &unused3_len, &unused4, &unused4_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        return_text(return_value, ketu::daxdb_valida_usuario(P(), host, {user, user_len},
+                                                             {password, password_len}));
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_tradu) {
+  char *sesion, *key, *text;
+  size_t sesion_len, key_len, text_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sss", &sesion, &sesion_len, &key, &key_len, &text,
+                            &text_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        return_maybe(return_value, ketu::daxdb_tradu(P(), host, {sesion, sesion_len},
+                                                     {key, key_len}, {text, text_len}));
       }))
     zend_bailout();
 }

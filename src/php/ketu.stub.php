@@ -45,3 +45,7 @@ function daxdb_idioma(string $sesion): string|false {}
 function daxdb_valor(string $sesion, string $documento): string|false {}
 
 function kdaxinfo(): null {}
+
+function daxdb_valida_usuario(string $para1, string $para2, string $para3, string $para4): string {}
+
+function daxdb_tradu(string $para1, string $para2, string $para3): string|false {}

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 94eff6dd9de35ed28b74fe77f4be5e5ef4fd73e6 */
+ * Stub hash: 6af0327df02e1d9f581802ea7eb7489138996a35 */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)
@@ -86,6 +86,19 @@ ZEND_END_ARG_INFO()
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_kdaxinfo, 0, 0, IS_NULL, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_valida_usuario, 0, 4, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para4, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_tradu, 0, 3, MAY_BE_STRING|MAY_BE_FALSE)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_FUNCTION(daxdb_sesion);
 ZEND_FUNCTION(daxdb_end);
 ZEND_FUNCTION(daxdb_informa);
@@ -105,6 +118,8 @@ ZEND_FUNCTION(daxdb_usuario);
 ZEND_FUNCTION(daxdb_idioma);
 ZEND_FUNCTION(daxdb_valor);
 ZEND_FUNCTION(kdaxinfo);
+ZEND_FUNCTION(daxdb_valida_usuario);
+ZEND_FUNCTION(daxdb_tradu);
 
 static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_sesion, arginfo_daxdb_sesion)
@@ -126,5 +141,7 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_idioma, arginfo_daxdb_idioma)
 	ZEND_FE(daxdb_valor, arginfo_daxdb_valor)
 	ZEND_FE(kdaxinfo, arginfo_kdaxinfo)
+	ZEND_FE(daxdb_valida_usuario, arginfo_daxdb_valida_usuario)
+	ZEND_FE(daxdb_tradu, arginfo_daxdb_tradu)
 	ZEND_FE_END
 };

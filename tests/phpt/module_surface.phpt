@@ -40,6 +40,8 @@ daxdb_usuario($sesion)
 daxdb_idioma($sesion)
 daxdb_valor($sesion, $documento)
 kdaxinfo()
+daxdb_valida_usuario($para1, $para2, $para3, $para4)
+daxdb_tradu($para1, $para2, $para3)
 ketu
 
 GetText Support => enabled
