@@ -68,6 +68,15 @@ final class Browser
     public function click(string $css): void { $this->call('POST', '/element/' . $this->find($css) . '/click', []); }
     public function text(string $css): string { return $this->call('GET', '/element/' . $this->find($css) . '/text'); }
     public function has(string $css): bool { return $this->call('POST', '/elements', ['using' => 'css selector', 'value' => $css]) !== []; }
+    // Whether the element appears within a few seconds: a click's page may still be loading.
+    public function shows(string $css): bool
+    {
+        for ($i = 0; $i < 50; $i++) {
+            if ($this->has($css)) return true;
+            usleep(100000);
+        }
+        return false;
+    }
     public function source(): string { return $this->call('GET', '/source'); }
     public function close(): void { $this->call('DELETE', "/session/{$this->session}"); }
 }
@@ -103,24 +112,28 @@ try {
     };
 
     $sign_in('laura', 'wrong');
-    check($b->has('#login-error') && !$b->has('span#usuario'), 'a wrong password is refused with a message');
+    check($b->shows('#login-error') && !$b->has('span#usuario'), 'a wrong password is refused with a message');
     check(str_contains($b->text('#login-error'), 'incorrectos'), 'the refusal is in the base language before sign-in');
 
     $sign_in('laura', "l'estació");
+    $b->shows('span#usuario');
     check($b->text('span#usuario') === 'laura', 'a password with a quote and an accent signs laura in');
     check($b->text('#titulo') === 'Customers', "laura's language (IN) translates the list's title");
     check(str_contains($b->text('nav'), 'Orders'), 'and the navigation');
 
     $b->click('#idioma-FR');
+    $b->shows('#idioma-FR.active');
     check($b->text('#titulo') === 'Clients' && str_contains($b->text('nav'), 'Commandes'), 'the language switch to French');
     $b->click('#idioma-ES');
+    $b->shows('#idioma-ES.active');
     check($b->text('#titulo') === 'Clientes', 'and back to Spanish');
 
     $b->click('#salir');
-    check($b->has('#login'), 'signing out leads back to the form');
+    check($b->shows('#login'), 'signing out leads back to the form');
     $sign_in('admin', "' or '1'='1");
-    check($b->has('#login-error'), 'an injection attempt is just a wrong password');
+    check($b->shows('#login-error') && !$b->has('span#usuario'), 'an injection attempt is just a wrong password');
     $sign_in('pierre', 'bonjour');
+    $b->shows('span#usuario');
     check($b->text('span#usuario') === 'pierre' && $b->text('#titulo') === 'Clients', 'pierre signs in, in French');
 } finally {
     $b->close();
