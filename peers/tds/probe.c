@@ -64,7 +64,65 @@ static void print_row(DBPROCESS *db, int ncol) {
   printf("\n");
 }
 
+/* @readtext:TABLE.COLUMN:SELECT reads the column of the select's first row through its
+ * text pointer in pieces of 7 bytes; @writetext:TABLE.COLUMN:SELECT:DATA writes DATA
+ * through it in two dbmoretext pieces. */
+static void text_call(DBPROCESS *db, const char *spec, int write) {
+  char buf[4096];
+  snprintf(buf, sizeof buf, "%s", spec);
+  char *object = buf, *select = strchr(buf, ':'), *data = NULL;
+  if (!select) return;
+  *select++ = '\0';
+  if (write && (data = strrchr(select, ':'))) *data++ = '\0';
+  dbcmd(db, select);
+  if (dbsqlexec(db) != SUCCEED || dbresults(db) != SUCCEED || dbnextrow(db) != REG_ROW) {
+    printf("text select FAIL\n");
+    dbcancel(db);
+    return;
+  }
+  DBBINARY *ptr = dbtxptr(db, 1), *ts = dbtxtimestamp(db, 1);
+  if (!ptr) {
+    printf("textptr NULL\n");
+    dbcancel(db);
+    return;
+  }
+  DBBINARY pointer[DBTXPLEN], stamp[DBTXTSLEN];
+  memcpy(pointer, ptr, DBTXPLEN);
+  memcpy(stamp, ts, DBTXTSLEN);
+  dbcancel(db);
+  if (write) {
+    int n = (int)strlen(data), half = n / 2;
+    RETCODE rc = dbwritetext(db, object, pointer, DBTXPLEN, stamp, TRUE, n, NULL);
+    printf("writetext %s\n", rc == SUCCEED ? "OK" : "FAIL");
+    if (rc != SUCCEED) return;
+    dbsqlok(db);
+    dbresults(db);
+    rc = dbmoretext(db, half, (BYTE *)data);
+    if (rc == SUCCEED) rc = dbmoretext(db, n - half, (BYTE *)data + half);
+    if (rc == SUCCEED) rc = dbsqlok(db);
+    if (rc == SUCCEED) rc = dbresults(db);
+    printf("moretext %s\n", rc == SUCCEED ? "OK" : "FAIL");
+    return;
+  }
+  char sql[4200], hex[2 * DBTXPLEN + 1];
+  for (int i = 0; i < DBTXPLEN; ++i) sprintf(hex + 2 * i, "%02x", pointer[i]);
+  snprintf(sql, sizeof sql, "readtext %s 0x%s 0 0", object, hex);
+  dbcmd(db, sql);
+  if (dbsqlexec(db) != SUCCEED || dbresults(db) != SUCCEED) {
+    printf("readtext FAIL\n");
+    return;
+  }
+  printf("readtext");
+  BYTE piece[7];
+  STATUS got;
+  while ((got = dbreadtext(db, piece, sizeof piece)) > 0) printf(" [%.*s]", (int)got, piece);
+  printf(" end %d\n", (int)got);
+  dbcanquery(db);
+}
+
 static void run(DBPROCESS *db, const char *sql) {
+  if (strncmp(sql, "@readtext:", 10) == 0) return text_call(db, sql + 10, 0);
+  if (strncmp(sql, "@writetext:", 11) == 0) return text_call(db, sql + 11, 1);
   int cancel = strncmp(sql, "@cancel:", 8) == 0;
   if (cancel) sql += 8;
   dbcmd(db, sql);

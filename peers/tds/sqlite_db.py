@@ -34,6 +34,8 @@ _lib.sqlite3_column_decltype.argtypes = [_stmt_p, ctypes.c_int]
 _lib.sqlite3_column_decltype.restype = ctypes.c_char_p
 _lib.sqlite3_column_table_name.argtypes = [_stmt_p, ctypes.c_int]
 _lib.sqlite3_column_table_name.restype = ctypes.c_char_p
+_lib.sqlite3_column_origin_name.argtypes = [_stmt_p, ctypes.c_int]
+_lib.sqlite3_column_origin_name.restype = ctypes.c_char_p
 _lib.sqlite3_column_type.argtypes = [_stmt_p, ctypes.c_int]
 _lib.sqlite3_column_int64.argtypes = [_stmt_p, ctypes.c_int]
 _lib.sqlite3_column_int64.restype = ctypes.c_int64
@@ -56,10 +58,11 @@ class SqliteError(Exception):
 
 
 class Column:
-    def __init__(self, name, decltype, table):
+    def __init__(self, name, decltype, table, origin):
         self.name = name
         self.decltype = decltype  # "" for an expression
-        self.table = table
+        self.table = table  # the table and column it comes from, "" for an expression
+        self.origin = origin
 
 
 class Statement:
@@ -76,7 +79,8 @@ class Statement:
             name = (_lib.sqlite3_column_name(self._h, i) or b"").decode("utf-8", "replace")
             decl = (_lib.sqlite3_column_decltype(self._h, i) or b"").decode("ascii", "replace")
             table = (_lib.sqlite3_column_table_name(self._h, i) or b"").decode("utf-8", "replace")
-            out.append(Column(name, decl, table))
+            origin = (_lib.sqlite3_column_origin_name(self._h, i) or b"").decode("utf-8", "replace")
+            out.append(Column(name, decl, table, origin))
         return out
 
     def step(self):

@@ -48,6 +48,7 @@ class Session:
         self.version = 0x74
         self.database = "master"
         self.db = None
+        self.pending_write = None
 
     # --- the connection loop ----------------------------------------------------------
 
@@ -68,8 +69,7 @@ class Session:
                 elif kind == t.ATTENTION:
                     self.reply(t.done(self.version, t.DONE_ATTN))
                 elif kind == t.BULK:
-                    self.reply(t.error(self.version, 4801, "Bulk data is not supported by this server.")
-                               + t.done(self.version, t.DONE_ERROR))
+                    self.bulk(payload)
         except (ConnectionError, OSError):
             pass
         finally:
@@ -180,6 +180,10 @@ class Session:
             self.wait(int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3)))
             w.add(t.done(v, more))
             return True
+        if low.startswith("readtext"):
+            return self.readtext(w, sql, more)
+        if low.startswith("writetext"):
+            return self.writetext(w, sql, more)
         if re.match(r"begin\s+tran", low):
             sql = "begin"
         elif re.match(r"commit(\s+tran\w*)?\s*$", low):
@@ -187,6 +191,87 @@ class Session:
         elif re.match(r"rollback(\s+tran\w*)?\s*$", low):
             sql = "rollback"
         return self.run_sqlite(w, rewrite(sql), more)
+
+    def rowid_statement(self, sql, columns):
+        """For a select of one table whose result has text or image columns of that table:
+        the same select with the row's rowid as a last, hidden column, so that each value
+        gets a text pointer naming its row."""
+        if not any(c.origin and column_type(c.decltype, []).kind in ("text", "ntext", "image") for c in columns):
+            return None
+        m = re.match(r"(?is)\s*select\s+(.*?)\s+from\s+(\w+)(?:\s+(?:as\s+)?(\w+))?\s*((?:where|order|limit)\b.*)?$",
+                     sql)
+        if not m:
+            return None  # a join, or more than one table
+        name = m.group(3) or m.group(2)
+        try:
+            stmt, _ = self.db.prepare("select %s, %s.rowid from %s %s %s" % (
+                m.group(1), name, m.group(2), m.group(3) or "", m.group(4) or ""))
+            return stmt
+        except SqliteError:
+            return None
+
+    def readtext(self, w, sql, more):
+        """readtext TABLE.COLUMN 0xPOINTER OFFSET SIZE: the value (from OFFSET, SIZE bytes
+        or all of it for 0) as a one-column result."""
+        v = self.version
+        m = re.match(r"(?is)\s*readtext\s+(\w+)\.(\w+)\s+0x([0-9a-f]{32})\s+(\d+)\s+(\d+)", sql)
+        target = m and self.server.textptrs.lookup(bytes.fromhex(m.group(3)))
+        if not target or (target[0].lower(), target[1].lower()) != (m.group(1).lower(), m.group(2).lower()):
+            w.add(t.error(v, 7133, "NULL textptr (text, ntext, or image pointer) passed to READTEXT function.")
+                  + t.done(v, t.DONE_ERROR | more))
+            return False
+        table, column, rowid = target
+        decl = self.declared_type(table, column)
+        rows = self.db.execute('select "%s" from "%s" where rowid = ?' % (column, table), (rowid,))
+        value = rows[0][0] if rows else None
+        ctype = column_type(decl, [value])
+        data = t.to_bytes(value, ctype.kind) if value is not None else b""
+        offset, size = int(m.group(4)), int(m.group(5))
+        data = data[offset:offset + size] if size else data[offset:]
+        out_type = t.ColumnType("image" if ctype.kind == "image" else "text")
+        w.add(t.colmetadata(v, [(column, out_type, table)]))
+        w.add(b"\xd1" + out_type.value(data, self.server.textptrs.pointer(table, column, rowid)))
+        w.add(t.done(v, t.DONE_COUNT | more, t.CMD_SELECT, 1))
+        return True
+
+    def writetext(self, w, sql, more):
+        """writetext bulk TABLE.COLUMN 0xPOINTER timestamp = 0xTS [with log]: the bytes
+        follow in a bulk message."""
+        v = self.version
+        m = re.match(r"(?is)\s*writetext\s+bulk\s+(\w+)\.(\w+)\s+0x([0-9a-f]{32})\s+timestamp\s*=\s*0x([0-9a-f]{16})",
+                     sql)
+        target = m and self.server.textptrs.lookup(bytes.fromhex(m.group(3)))
+        if not target:
+            w.add(t.error(v, 7133, "NULL textptr (text, ntext, or image pointer) passed to WRITETEXT function.")
+                  + t.done(v, t.DONE_ERROR | more))
+            return False
+        self.pending_write = target
+        w.add(t.done(v, more))
+        return True
+
+    def bulk(self, payload):
+        v = self.version
+        target, self.pending_write = self.pending_write, None
+        if not target or len(payload) < 4:
+            self.reply(t.error(v, 4801, "Bulk data without a writetext.") + t.done(v, t.DONE_ERROR))
+            return
+        size = struct.unpack("<I", payload[:4])[0]
+        data = payload[4:4 + size]
+        table, column, rowid = target
+        kind = column_type(self.declared_type(table, column), []).kind
+        value = data if kind == "image" else data.decode(t.CHARSET if kind == "text" else "utf-16-le", "replace")
+        try:
+            self.db.execute('update "%s" set "%s" = ? where rowid = ?' % (table, column), (value, rowid))
+        except SqliteError as e:
+            self.reply(sqlite_error(v, str(e)) + t.done(v, t.DONE_ERROR))
+            return
+        self.reply(t.done(v, t.DONE_COUNT, t.CMD_UPDATE, 1))
+
+    def declared_type(self, table, column):
+        for row in self.db.execute('pragma table_info("%s")' % table):
+            if row[1].lower() == column.lower():
+                return row[2]
+        return ""
 
     def attention_pending(self):
         """True when an attention packet has arrived; it is consumed."""
@@ -223,6 +308,10 @@ class Session:
             return True
         try:
             columns = stmt.columns()
+            with_rowid = self.rowid_statement(sql, columns)
+            if with_rowid:
+                stmt.close()
+                stmt = with_rowid
             if not columns:
                 stmt.step()
                 count = self.db.changes()
@@ -243,7 +332,13 @@ class Session:
         for n, row in enumerate(rows):
             if n % 256 == 255 and self.attention_pending():
                 raise Attention()
-            data = b"\xd1" + b"".join(ct.value(val) for (_, ct, _), val in zip(described, row))
+            pointers = [None] * len(columns)
+            if with_rowid:
+                rowid = row.pop()
+                pointers = [self.server.textptrs.pointer(c.table, c.origin, rowid)
+                            if ct.kind in ("text", "ntext", "image") and c.origin else None
+                            for c, (_, ct, _) in zip(columns, described)]
+            data = b"\xd1" + b"".join(ct.value(val, p) for (_, ct, _), val, p in zip(described, row, pointers))
             w.add(data)
             if cache is not None:
                 encoded += data
@@ -262,7 +357,7 @@ def split_batch(text):
     out = []
     pending = []
     for line in text.split("\n"):
-        if re.match(r"\s*(use|set|print|raiserror|waitfor)\b", line, re.I):
+        if re.match(r"\s*(use|set|print|raiserror|waitfor|readtext|writetext)\b", line, re.I):
             out += split_semicolons("\n".join(pending))
             pending = []
             out.append(line.strip())
@@ -377,12 +472,36 @@ def sqlite_error(version, text):
     return t.error(version, 50000, text)
 
 
+class TextPointers:
+    """16-byte pointers that name a text or image value by its table, column and row."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._by_target = {}
+        self._by_pointer = {}
+
+    def pointer(self, table, column, rowid):
+        key = (table, column, rowid)
+        with self._lock:
+            p = self._by_target.get(key)
+            if p is None:
+                p = struct.pack("<4sIQ", b"ktp1", len(self._by_target) + 1, rowid)
+                self._by_target[key] = p
+                self._by_pointer[p] = key
+            return p
+
+    def lookup(self, pointer):
+        with self._lock:
+            return self._by_pointer.get(pointer)
+
+
 class Server:
     def __init__(self, db_path, users, databases, cache):
         self.db_path = db_path
         self.users = users
         self.databases = databases
         self.cache = {} if cache else None
+        self.textptrs = TextPointers()
 
     def run(self, port, port_file):
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
