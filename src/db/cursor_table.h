@@ -7,8 +7,6 @@
 // written, so a cursor costs memory in proportion to the result it holds.
 #pragma once
 
-#include <sql.h>
-
 #include <atomic>
 #include <cstdint>
 
@@ -31,7 +29,7 @@ struct ColumnEntry {  // sql_def[i]
   void* dbdato;
   int32_t precision;
   int32_t scale;
-  SQLLEN dsize;  // display size, then the length or null indicator of the fetched value
+  long dsize;  // display size, then the length or null indicator of the fetched value
   int32_t dbtype;
   int32_t nullok;
   double dvalor;
@@ -44,7 +42,7 @@ struct ColumnEntry {  // sql_def[i]
 };
 
 struct WorkArea {
-  SQLHSTMT hstmt;
+  void* hstmt;  // the ODBC statement handle, opaque outside its layer
   int16_t ncol;
   void* dbproc;
   unsigned char cda[64];
@@ -53,6 +51,14 @@ struct WorkArea {
   char serror[MAX_SERROR];
   char ssql[30000];
   ColumnEntry sql_def[MDEF];
+};
+
+// hacer_odbc: which connection ran a cursor's last statement, for daxdb_fetch.
+enum HacerOdbc : int {
+  HACER_CONFIGURED = 0,  // the configured product
+  HACER_AS400 = 1,       // the AS/400 link
+  HACER_SQLSERVER = 2,   // SQL Server as the second product
+  HACER_ODBC = 5,        // ODBC as the second product
 };
 
 struct Buf400Counters {
@@ -66,7 +72,7 @@ struct CursorEntry {
   std::atomic<int> igene{0};
   int abierto = 0;
   int conarea = 0;
-  int hacer_odbc = 0;
+  int hacer_odbc = HACER_CONFIGURED;
   WorkArea* area = nullptr;
   char* buf400 = nullptr;
 };

@@ -1,13 +1,12 @@
 // daxdb_exec: claim or check the cursor, classify and rewrite the statement, run it
 // on the one product branch that the routing flags choose, and report the outcome in
 // $daxsql, $daxtxt and $daxrc.
-#include <sqlext.h>
-
 #include <cstring>
 #include <functional>
 
 #include "db/cursors.h"
-#include "db/odbc.h"
+#include "db/product.h"
+#include "db/routing.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "platform/clock.h"
@@ -41,46 +40,6 @@ RewriteConfig rewrite_config(const Process& p) {
   c.sqlini = p.sqlini.absent() ? nullptr : &p.sqlini;
   c.db400ini = p.db400ini.absent() ? nullptr : &p.db400ini;
   return c;
-}
-
-// The ODBC branch: true when the statement ran (the cursor then describes its result).
-bool run_odbc(Process& p, int igene, int icursor, const std::string& sente, int hacer_sql) {
-  CursorEntry& e = p.cursor[icursor];
-  WorkArea* a = e.area;
-  e.hacer_odbc = hacer_sql ? 5 : 0;
-  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
-  a->ncol = 0;
-  if (!a->hstmt) {
-    // A cursor whose connection could not be made (see the per-cursor mode settings).
-    set_cursor_error(a, -1, "Error: SQLExecDirect\nCursor sin conexion ODBC\n");
-    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-    return false;
-  }
-  // Discard what an earlier statement left: results, and the bindings of its columns.
-  SQLCancel(a->hstmt);
-  SQLFreeStmt(a->hstmt, SQL_CLOSE);
-  SQLFreeStmt(a->hstmt, SQL_UNBIND);
-  SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql),
-                               static_cast<SQLINTEGER>(sente.size()));
-  slot_log1f(p, igene,
-             "daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n",
-             rc, 0, 1, 100);
-  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
-    Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
-    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-    return false;
-  }
-  SQLSMALLINT ncol = 0;
-  SQLNumResultCols(a->hstmt, &ncol);
-  a->ncol = ncol;
-  slot_log1f(p, igene, "daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol);
-  if (!describe_odbc_cursor(p, igene, icursor)) {
-    p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
-                            busca_post(p, igene, "REQUEST_URI"));
-    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -118,9 +77,10 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   std::string primera;
   const int tipo_sente = classify_statement(sente, &primera);
 
-  if (s.tipobd == ORACLE)
+  const ExecGates gates = exec_gates(s);
+  if (gates.trace_oracle)
     slot_log1f(p, igene, "(ORA-0)daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
-  if (s.tipobd == DB400) {
+  if (gates.skip_transaction_control) {
     const std::string upper = to_upper(sente);
     if (upper.find("BEGIN TRANS") != std::string::npos ||
         upper.find("COMMIT TRANSACTION") != std::string::npos ||
@@ -154,23 +114,21 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   a->error = 0;
   a->serror[0] = '\0';
 
-  // Dispatch: each branch by its own test, in this order. A prefixed statement that
-  // the DB2 rules marked for the AS/400 runs on ODBC unless the AS/400 link is the
-  // second product.
+  // Each product of the plan in its order; one that fails ends the call with its error.
   bool ran = false;
-  const bool odbc_branch =
-      (s.tipobd == ODBC && f.con_prefijo == 0 && (f.hacer_as == 0 || s.tipobd1 != DB400)) ||
-      (s.tipobd1 == ODBC && f.hacer_sql == 1);
-  if (odbc_branch) {
-    if (!run_odbc(p, igene, icursor, sente, f.hacer_sql)) {
+  for (const ExecStep& step : exec_plan(s, f)) {
+    if (step.product == Product::none) break;
+    const ProductLayer* l = layer(step.product);
+    if (!l || !l->exec) continue;  // a product this build has no statements for
+    const int hacer_odbc = step.hacer_odbc >= 0 ? step.hacer_odbc : p.cursor[icursor].hacer_odbc;
+    if (!l->exec(p, igene, icursor, sente, hacer_odbc)) {
       set_results(host, sente, a->serror, a->error);
-      slot_log1(p, igene, "daxdb_exec. if. sale\n");
       return cursor_text;
     }
     ran = true;
   }
-  // The SQL Server, Oracle and AS/400 branches are added with their layers.
   if (!ran) {
+    // Nothing may look like success when no connection of this process ran it.
     std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
     a->ncol = 0;
     set_cursor_error(

@@ -1,0 +1,163 @@
+// The ODBC side of a cursor: its per-cursor connection when that mode is on, its
+// statement handle, the session statements, and their release.
+#include <cstring>
+
+#include "db/odbc/call.h"
+#include "db/routing.h"
+#include "module/process.h"
+#include "platform/environment.h"
+#include "platform/text.h"
+
+namespace ketu {
+
+void run_session_statement(Process& p, int igene, int icursor, const std::string& sql) {
+  WorkArea* a = p.cursor[icursor].area;
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
+  SQLRETURN rc =
+      SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
+    Obtener_odbc_error(p, igene, icursor, "SQLExecDirect");
+  }
+  SQLFreeStmt(a->hstmt, SQL_CLOSE);
+  slot_log1f(p, igene, "cursor_odbc. ejecuta rc=%d [%s]\n", rc, sql.c_str());
+}
+
+namespace {
+
+// Closes and frees a statement handle; returns the result of the free.
+SQLRETURN free_statement(SQLHSTMT& stmt) {
+  SQLCloseCursor(stmt);
+  SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  stmt = SQL_NULL_HSTMT;
+  return rc;
+}
+
+struct Disconnected {
+  SQLRETURN disconnect, free;
+};
+
+// Disconnects a connection (rolling back a transaction that keeps it from closing)
+// and frees it.
+Disconnected disconnect_and_free(SQLHDBC& dbc) {
+  Disconnected r;
+  r.disconnect = SQLDisconnect(dbc);
+  if (r.disconnect == SQL_ERROR) {
+    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    r.disconnect = SQLDisconnect(dbc);
+  }
+  r.free = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  dbc = SQL_NULL_HDBC;
+  return r;
+}
+
+// Drops the per-cursor statement and connection of an entry before it connects anew.
+void drop_per_cursor_handles(Process& p, int igene, int icursor) {
+  OdbcConnections& c = connections(p);
+  WorkArea* a = p.cursor[icursor].area;
+  if (a && a->hstmt) {
+    const long shown = handle_value(a->hstmt);
+    SQLRETURN rc = free_statement(a->hstmt);
+    slot_log1f(p, igene,
+               odbc_ok(rc) ? "cursor_odbc. liberar hstmt (%ld) rc=%d\n"
+                           : "cursor_odbc. error al liberar hstmt (%ld) rc=%d\n",
+               shown, rc);
+  }
+  if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
+    const long shown = handle_value(c.ghdbc[icursor]);
+    Disconnected rc = disconnect_and_free(c.ghdbc[icursor]);
+    slot_log1f(p, igene,
+               odbc_ok(rc.disconnect) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
+                                      : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
+               shown, rc.disconnect);
+    slot_log1f(p, igene,
+               odbc_ok(rc.free) ? "cursor_odbc. SQLFreeConnect (%ld) rc=%d\n"
+                                : "cursor_odbc. error al SQLFreeConnect (%ld) rc=%d\n",
+               shown, rc.free);
+  }
+}
+
+}  // namespace
+
+void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd) {
+  OdbcConnections& c = connections(p);
+  const Settings& s = p.settings;
+  WorkArea* a = p.cursor[icursor].area;
+  const bool per_cursor = s.tipodbc == 2;
+  SQLHDBC dbc = c.hdbc;
+  if (per_cursor) {
+    if (icursor >= static_cast<int>(c.ghdbc.size())) {
+      c.genv.resize(icursor + 1, SQL_NULL_HENV);
+      c.ghdbc.resize(icursor + 1, SQL_NULL_HDBC);
+    }
+    slot_log1f(p, igene, "cursor_odbc. hstmt=(%ld) ghdbc=(%ld)\n", handle_value(a->hstmt),
+               handle_value(c.ghdbc[icursor]));
+    if (s.icerrarcur == 1) {
+      drop_per_cursor_handles(p, igene, icursor);
+      if (!c.genv[icursor]) c.genv[icursor] = new_environment();
+      SQLRETURN rc = connect(c.genv[icursor], c.ghdbc[icursor], c.gdsn, 20, true);
+      slot_log1f(p, igene, "cursor_odbc. nuevo handle (%ld)\n", handle_value(c.ghdbc[icursor]));
+      slot_log1(p, igene, "cursor_odbc. Activa asincrono\n");
+      if (!odbc_ok(rc)) {
+        DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[icursor], 1);
+        if (odbc_ok(d.rc))
+          slot_log1f(p, igene, "%s=%s\n", d.state.c_str(),
+                     mask_connection_string(d.message).c_str());
+        const std::string line =
+            strprintf("cursor_odbc. error al SQLDriverConnect (%ld) rc=%d  gdsn=[%s]\n",
+                      handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
+        slot_log1(p, igene, line);
+        end_process(line);
+      }
+    }
+    dbc = c.ghdbc[icursor];
+  } else {
+    a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
+  }
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
+  a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
+  slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
+             handle_value(a->hstmt));
+  auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
+  switch (odbc_session_statements(s)) {
+    case OdbcSessionStatements::sqlserver:
+      if (!nombrebd.empty()) run("use " + nombrebd);
+      if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
+      break;
+    case OdbcSessionStatements::oracle: {
+    run("alter session set NLS_NUMERIC_CHARACTERS='.,'");
+    run("alter session set NLS_DATE_FORMAT = 'dd-mm-yyyy hh24:mi'");
+    run("alter session set nls_sort=binary_ai");
+    run("alter session set nls_comp=linguistic");
+    std::string nls = env_get("WWW_ORA_NLS");
+    if (!nls.empty()) run(nls);
+    break;
+    }
+    case OdbcSessionStatements::none:
+      break;
+  }
+}
+
+void free_area_handles_odbc(Process& p, int icursor) {
+  // A statement handle kept by the settings would be lost with its area: free it.
+  WorkArea* a = p.cursor[icursor].area;
+  if (a && a->hstmt) {
+    SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
+    a->hstmt = SQL_NULL_HSTMT;
+  }
+}
+
+void close_cursor_odbc(Process& p, int igene, int icursor) {
+  if (p.settings.icerrarcur != 1) return;
+  WorkArea* a = p.cursor[icursor].area;
+  slot_log1(p, igene, "liberar_cursor. sqlfreestmt\n");
+  if (a && a->hstmt) free_statement(a->hstmt);
+  OdbcConnections& c = connections(p);
+  if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
+    slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");
+    slot_log1(p, igene, "liberar_cursor. freeconnect\n");
+    disconnect_and_free(c.ghdbc[icursor]);
+  }
+}
+
+}  // namespace ketu

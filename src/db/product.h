@@ -1,0 +1,59 @@
+// The products a statement can run on, and what each of them provides to the product-
+// neutral code (daxdb_exec, daxdb_fetch, daxdb_diccio, the cursor table, start-up, the
+// login and the translation): one constant table of operations per product. A product
+// fills the operations it has; a null one is answered by the caller as "no connection
+// of this process can do that".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/lookup.h"
+
+namespace ketu {
+
+struct Process;
+struct WorkArea;
+
+enum class Product { none, odbc, sqlserver, oracle, as400 };
+
+enum class FetchStatus {
+  row,           // the row is in the cursor's column entries
+  no_row,        // end of the result, or the statement failed ("10")
+  product_error  // the product's own fetch error ("13", Oracle)
+};
+
+struct FetchOutcome {
+  FetchStatus status = FetchStatus::no_row;
+  int ncol = 0;  // the columns of the result (every one of them "" when there is no row)
+};
+
+using DiccioEntries = std::vector<std::pair<std::string, std::string>>;  // key "%d", entry
+
+struct ProductLayer {
+  const char* name;
+  // The start-up connection or login of the process, and its forgetting in a child
+  // that a server forked after start-up (the parent's handles are never used there).
+  void (*open_process)(Process& p);
+  void (*forget_inherited)(Process& p);
+  // The product side of a cursor being opened (its entry already claimed, under the
+  // cursor lock), of its release, and of its work area being freed.
+  void (*open_cursor)(Process& p, int igene, int icursor, const std::string& nombrebd);
+  void (*close_cursor)(Process& p, int igene, int icursor);
+  void (*free_area_handles)(Process& p, int icursor);
+  // The daxdb_exec branch with its traces: true when the statement ran; false leaves
+  // the cursor's error and serror for the page. hacer_odbc is what the cursor records.
+  bool (*exec)(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
+  // The daxdb_fetch branch with its traces: the next row into the column entries.
+  FetchOutcome (*fetch)(Process& p, int igene, int icursor);
+  // The daxdb_diccio entries of the cursor's last result.
+  void (*diccio)(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
+  // The first row of a bound query (login, translation).
+  LookupOutcome (*first_row)(Process& p, int igene, int icursor, const BoundQuery& query);
+};
+
+// The table of a product; nullptr for Product::none.
+const ProductLayer* layer(Product product);
+
+}  // namespace ketu

@@ -1,0 +1,110 @@
+#include "db/routing.h"
+
+#include "db/cursor_table.h"
+#include "module/process.h"
+#include "query/rewrite.h"
+
+namespace ketu {
+
+Product startup_product(const Process& p) {
+  const Settings& s = p.settings;
+  // The AS/400 link has a second product only for the tables of sqlserver.ini.
+  const bool second = s.tipobd == DB400 && !p.sqlini.absent();
+  if (s.tipobd == ODBC || (second && s.tipobd1 == ODBC)) return Product::odbc;
+  if (s.tipobd == SQLSERVER || (second && s.tipobd1 == SQLSERVER)) return Product::sqlserver;
+  if (s.tipobd == ORACLE) return Product::oracle;
+  return Product::none;
+}
+
+std::array<Product, 2> cursor_products(const Process& p) {
+  const Settings& s = p.settings;
+  std::array<Product, 2> out{Product::none, Product::none};
+  size_t n = 0;
+  if (s.tipobd == ODBC || (s.tipobd1 == ODBC && !p.sqlini.absent())) out[n++] = Product::odbc;
+  if (s.tipobd == SQLSERVER || (s.tipobd1 == SQLSERVER && !p.sqlini.absent()))
+    out[n++] = Product::sqlserver;
+  else if (s.tipobd == ORACLE)
+    out[n++] = Product::oracle;
+  return out;
+}
+
+bool cursor_needs_reply_buffer(const Process& p) {
+  return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400;
+}
+
+ExecGates exec_gates(const Settings& s) {
+  return {.trace_oracle = s.tipobd == ORACLE, .skip_transaction_control = s.tipobd == DB400};
+}
+
+ExecPlan exec_plan(const Settings& s, const RewriteFlags& f) {
+  ExecPlan plan{};
+  size_t n = 0;
+  auto add = [&](Product product, int hacer_odbc) {
+    if (n < plan.size()) plan[n++] = {product, hacer_odbc};
+  };
+  // A prefixed statement that the DB2 rules mark for the AS/400 runs on the ODBC
+  // source itself unless the AS/400 link is the second product: nothing else could run it.
+  if ((s.tipobd == ODBC && f.con_prefijo == 0 && (f.hacer_as == 0 || s.tipobd1 != DB400)) ||
+      (s.tipobd1 == ODBC && f.hacer_sql == 1))
+    add(Product::odbc, f.hacer_sql ? HACER_ODBC : HACER_CONFIGURED);
+  if ((s.tipobd == SQLSERVER && f.con_prefijo == 0 && f.hacer_as == 0) ||
+      (s.tipobd1 == SQLSERVER && f.hacer_sql == 1))
+    add(Product::sqlserver, f.hacer_sql ? HACER_SQLSERVER : HACER_CONFIGURED);
+  if (s.tipobd == ORACLE) add(Product::oracle, -1);
+  if ((s.tipobd == DB400 || (s.tipobd1 == DB400 && f.hacer_as == 1) ||
+       (s.tipobd == SQLSERVER && f.hacer_as == 1)) &&
+      f.hacer_sql == 0)
+    add(Product::as400, HACER_AS400);
+  return plan;
+}
+
+Product fetch_product(const Settings& s, int hacer_odbc) {
+  if ((s.tipobd == ODBC && hacer_odbc == HACER_CONFIGURED) || hacer_odbc == HACER_ODBC)
+    return Product::odbc;
+  if ((s.tipobd == SQLSERVER && hacer_odbc == HACER_CONFIGURED) || hacer_odbc == HACER_SQLSERVER)
+    return Product::sqlserver;
+  if ((s.tipobd == DB400 && hacer_odbc != HACER_SQLSERVER && hacer_odbc != HACER_ODBC) ||
+      (s.tipobd1 == DB400 && hacer_odbc == HACER_AS400))
+    return Product::as400;
+  if (s.tipobd == ORACLE) return Product::oracle;
+  return Product::none;
+}
+
+namespace {
+Product configured_product(const Settings& s) {
+  switch (s.tipobd) {
+    case ODBC:
+      return Product::odbc;
+    case SQLSERVER:
+      return Product::sqlserver;
+    case ORACLE:
+      return Product::oracle;
+    case DB400:
+      return Product::as400;
+    default:
+      return Product::none;
+  }
+}
+}  // namespace
+
+Product diccio_product(const Settings& s) {
+  return configured_product(s);
+}
+
+Product lookup_product(const Settings& s) {
+  return configured_product(s);
+}
+
+Product translation_product(const Settings& s) {
+  const Product product = configured_product(s);
+  return product == Product::odbc || product == Product::sqlserver ? product : Product::none;
+}
+
+OdbcSessionStatements odbc_session_statements(const Settings& s) {
+  const bool per_cursor = s.tipodbc == 2;
+  if (!per_cursor || s.origen == SQLSERVER) return OdbcSessionStatements::sqlserver;
+  if (s.origen == ORACLE) return OdbcSessionStatements::oracle;
+  return OdbcSessionStatements::none;
+}
+
+}  // namespace ketu

@@ -1,0 +1,55 @@
+// Which product serves what: every test of the configured products (tipobd, tipobd1),
+// the product behind an ODBC source (origen), the table lists and the routing flags
+// that picks a product lives here, one small function per decision. The rewriting
+// rules keep their own tests of the same values (query/rewrite.cpp).
+#pragma once
+
+#include <array>
+
+#include "db/product.h"
+
+namespace ketu {
+
+struct Process;
+struct Settings;
+struct RewriteFlags;
+
+// The products whose connection start-up opens (step 18 of start-up), in order.
+Product startup_product(const Process& p);
+
+// The products whose side a cursor opens and releases, in order; Product::none ends
+// the list.
+std::array<Product, 2> cursor_products(const Process& p);
+// Whether cursors keep the AS/400 reply buffer.
+bool cursor_needs_reply_buffer(const Process& p);
+
+// What a daxdb_exec runs before any product: the gates of the configured product.
+struct ExecGates {
+  bool trace_oracle = false;              // the "(ORA-0)" trace line
+  bool skip_transaction_control = false;  // BEGIN TRANS, COMMIT TRANSACTION, SET DATEFORMAT
+};
+ExecGates exec_gates(const Settings& s);
+
+// The products a statement runs on, in order: each step that succeeds goes on to the
+// next. hacer_odbc is what the cursor records for daxdb_fetch (-1: left as it is).
+struct ExecStep {
+  Product product = Product::none;
+  int hacer_odbc = -1;
+};
+using ExecPlan = std::array<ExecStep, 2>;
+ExecPlan exec_plan(const Settings& s, const RewriteFlags& f);
+
+// The product whose branch reads the rows of a cursor's statement.
+Product fetch_product(const Settings& s, int hacer_odbc);
+// The product that describes a cursor's columns for daxdb_diccio.
+Product diccio_product(const Settings& s);
+// The product that runs the login's query, and the translation's (which only SQL
+// Server and ODBC answer; elsewhere pages get their base texts).
+Product lookup_product(const Settings& s);
+Product translation_product(const Settings& s);
+
+// The session statements a new ODBC cursor sends, by the product behind the source.
+enum class OdbcSessionStatements { none, sqlserver, oracle };
+OdbcSessionStatements odbc_session_statements(const Settings& s);
+
+}  // namespace ketu
