@@ -285,7 +285,8 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
              handle_value(a->hstmt));
   auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
-  if (!per_cursor || s.origen == SQLSERVER) {
+  // The session statements are the product's own: sent anywhere else they only fail.
+  if (s.origen == SQLSERVER) {
     if (!nombrebd.empty()) run("use " + nombrebd);
     if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
   } else if (s.origen == ORACLE) {
