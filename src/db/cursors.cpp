@@ -139,8 +139,8 @@ Released release_entry(Process& p, int igene, int icursor) {
     r.closed = true;
   }
   if (e.conarea == 1) {
-    // A statement handle kept by the settings would be lost with its area: free it.
-    if (e.area && e.area->hstmt) SQLFreeHandle(SQL_HANDLE_STMT, e.area->hstmt);
+    // A statement handle kept by the settings would be lost with its area.
+    if (e.area && e.area->hstmt) drop_cursor_statement(p, e.area->hstmt);
     free_area(e.area);
     e.area = nullptr;
     if (e.buf400) free_buf400(e.buf400);
