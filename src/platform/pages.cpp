@@ -85,8 +85,8 @@ bool ZeroBlockPool::clear(void* block) const {
   if (system_has_swap()) return drop_pages(block, size_);
   const size_t page = page_size();
   char* bytes = static_cast<char*>(block);
-  // Residency is looked up for the head only, where the owners write; the tail is
-  // dropped whole, in one call that costs little where nothing was written.
+  // The tail is dropped in one call, which costs little where nothing was written;
+  // residency is looked up for the head only (it costs by the page).
   const size_t head_pages = std::min(HEAD_PAGES, (size_ + page - 1) / page);
   const size_t head = std::min(size_, head_pages * page);
   if (head < size_ && !drop_pages(bytes + head, size_ - head)) return false;

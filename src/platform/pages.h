@@ -16,16 +16,19 @@ void* map_zero_pages(size_t size);
 void unmap_pages(void* block, size_t size);
 
 // Blocks of one size from map_zero_pages; up to `keep` blocks given back are kept for
-// the next taker, so that a block that goes round and round costs no system call and no
-// page fault. Every block taken reads as zero throughout. A block is cleared when it is
-// given back: the few pages it wrote are zeroed in place; a block that wrote more than
-// MAX_ZEROED_PAGES pages (or any block, on a system with swap, where a written page may
-// not be resident) hands all its pages back to the system instead, so kept blocks never
-// hold more than a few resident pages each.
+// the next taker, so that a block that goes round and round costs no mapping and few
+// page faults. Every block taken reads as zero throughout. A block is cleared when it
+// is given back: the pages past its head go back to the system (they read as zero
+// again), and the written pages of its head are zeroed in place when there are at most
+// MAX_ZEROED_PAGES of them, so that the next taker finds them without a page fault;
+// otherwise, and on a system with swap (where a written page need not be resident),
+// the whole block goes back to the system. A kept block thus holds a few resident
+// pages at most.
 class ZeroBlockPool {
  public:
   static constexpr size_t MAX_ZEROED_PAGES = 32;
-  // Pages at the start of a block whose residency is looked up when it is cleared.
+  // Pages at the start of a block, where its owner writes on a small page, that are
+  // kept resident and zeroed in place when few of them were written.
   static constexpr size_t HEAD_PAGES = 64;
 
   ZeroBlockPool(size_t size, size_t keep);
