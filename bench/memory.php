@@ -1,11 +1,11 @@
 <?php
-// Memory of many cursor openings in one long-lived process: the resident size each
-// loop adds, printed as one line of JSON.
+// Memory of many cursor openings in one long-lived process: the resident size one loop
+// adds, printed as one line of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
-//       bench/memory.php IMPL DSN [MALLOC]
+//       bench/memory.php IMPL DSN LOOP [MALLOC]
 //
-// Two loops, one after the other, each a row read from every result:
+// LOOP is one of two loops, each with a row read from every result:
 //   held      three times: 399 results open at once (ketu: every cursor of a session,
 //             WWW_CURSOR 400), then all given back (daxdb_end; for the others, each
 //             result freed);
@@ -30,8 +30,10 @@ function fail(string $message): never {
     exit(1);
 }
 
-[$impl, $dsn, $malloc] = [$argv[1] ?? '', $argv[2] ?? '', $argv[3] ?? 'default'];
-if ($dsn === '') fail('usage: memory.php ketu|odbc|pdo DSN [MALLOC]');
+[$impl, $dsn, $loop, $malloc] = [$argv[1] ?? '', $argv[2] ?? '', $argv[3] ?? '', $argv[4] ?? 'default'];
+if ($dsn === '' || !in_array($loop, ['held', 'openings'], true)) {
+    fail('usage: memory.php ketu|odbc|pdo DSN held|openings [MALLOC]');
+}
 
 // open() gives a live result with its first row read; close() gives it back.
 switch ($impl) {
@@ -74,23 +76,24 @@ switch ($impl) {
 }
 
 $before = rss_kb();
-for ($round = 0; $round < 3; ++$round) {
-    $held = [];
-    for ($i = 0; $i < 399; ++$i) $held[] = $open();
-    foreach ($held as $h) $close($h);
-    $held = [];
-    $end_batch();
+if ($loop === 'held') {
+    for ($round = 0; $round < 3; ++$round) {
+        $held = [];
+        for ($i = 0; $i < 399; ++$i) $held[] = $open();
+        foreach ($held as $h) $close($h);
+        $held = [];
+        $end_batch();
+    }
+} else {
+    for ($i = 1; $i <= 20000; ++$i) {
+        $close($open());
+        if ($i % 100 === 0) $end_batch();
+    }
 }
-$after_held = rss_kb();
-for ($i = 1; $i <= 20000; ++$i) {
-    $close($open());
-    if ($i % 100 === 0) $end_batch();
-}
-$after_openings = rss_kb();
 echo json_encode([
     'impl' => $impl,
+    'loop' => $loop,
     'malloc' => $malloc,
     'rss_start_kb' => $before,
-    'held_kb' => $after_held - $before,
-    'openings_kb' => $after_openings - $after_held,
+    'added_kb' => rss_kb() - $before,
 ]), "\n";

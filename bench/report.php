@@ -114,15 +114,20 @@ if ($pages) {
 }
 
 if ($memory) {
-    $out .= "\n== memory of cursor openings in one process (SQLite): resident size each loop adds\n";
+    $out .= "\n== memory of cursor openings in one process (SQLite): resident size a loop adds\n";
     $out .= "   held: 3 x (399 results open at once, then all given back); openings: 20,000 one after another\n";
     $out .= "   malloc heap: large blocks served from malloc's heap, as a long-running server's ends up\n";
     $out .= sprintf("%-6s %-8s %12s %14s\n", 'impl', 'malloc', 'held', 'openings');
-    foreach ($memory as $m) {
-        $target = $m['impl'] === 'ketu'
-            ? (max($m['held_kb'], $m['openings_kb']) < 64 * 1024 ? '  (target < 64 MB each: met)' : '  (target < 64 MB each: NOT met)')
-            : '';
-        $out .= sprintf("%-6s %-8s %12s %14s%s\n", $m['impl'], $m['malloc'], mb($m['held_kb']), mb($m['openings_kb']), $target);
+    $added = [];
+    foreach ($memory as $m) $added[$m['impl']][$m['malloc']][$m['loop']] = $m['added_kb'];
+    foreach (IMPLS as $impl) {
+        foreach ($added[$impl] ?? [] as $malloc => $loops) {
+            $target = $impl === 'ketu'
+                ? (max($loops) < 64 * 1024 ? '  (target < 64 MB each: met)' : '  (target < 64 MB each: NOT met)')
+                : '';
+            $out .= sprintf("%-6s %-8s %12s %14s%s\n", $impl, $malloc, mb($loops['held'] ?? 0),
+                            mb($loops['openings'] ?? 0), $target);
+        }
     }
 }
 

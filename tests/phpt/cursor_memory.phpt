@@ -23,35 +23,41 @@ function open_one($s) {
     return $c;
 }
 $start = rss_mb();
-for ($round = 0; $round < 3; ++$round) {
-    $s = daxdb_sesion();
-    $held = [];
-    for ($i = 0; $i < 399; ++$i) $held[open_one($s)] = true;
-    if (count($held) !== 399 || daxdb_exec($s, "0", "select 1") !== "0") exit("expected 399 cursors, then none\n");
-    daxdb_end($s);
-}
-$held_released = rss_mb() - $start;
-$start = rss_mb();
-$s = daxdb_sesion();
-for ($i = 1; $i <= 20000; ++$i) {
-    open_one($s);
-    if ($i % 100 === 0) {
-        daxdb_end($s);
+if (getenv('LOOP') === 'held') {
+    for ($round = 0; $round < 3; ++$round) {
         $s = daxdb_sesion();
+        $held = [];
+        for ($i = 0; $i < 399; ++$i) $held[open_one($s)] = true;
+        if (count($held) !== 399 || daxdb_exec($s, "0", "select 1") !== "0") exit("expected 399 cursors, then none\n");
+        daxdb_end($s);
     }
+    $what = '399 x 3 held and released';
+} else {
+    $s = daxdb_sesion();
+    for ($i = 1; $i <= 20000; ++$i) {
+        open_one($s);
+        if ($i % 100 === 0) {
+            daxdb_end($s);
+            $s = daxdb_sesion();
+        }
+    }
+    daxdb_end($s);
+    $what = '20,000 openings';
 }
-daxdb_end($s);
-$openings = rss_mb() - $start;
-printf("399 x 3 held and released: %s\n", $held_released < 256 ? 'flat' : sprintf('%.0f MB added', $held_released));
-printf("20,000 openings: %s\n", $openings < 256 ? 'flat' : sprintf('%.0f MB added', $openings));
+$added = rss_mb() - $start;
+printf("%s: %s\n", $what, $added < 256 ? 'flat' : sprintf('%.0f MB added', $added));
 PHP;
 // malloc's settings as a long-running server ends up with them: large blocks from the
 // heap (the threshold drifts up after the first free of a large block).
-$env = ['WWW_ORIGEN' => 'ODBC', 'GLIBC_TUNABLES' => 'glibc.malloc.mmap_threshold=33554432'];
-ketu_each_backend(['sqlite' => $backends['sqlite']], $page, [], $env);
+// Each loop in a process of its own.
+$env = ['GLIBC_TUNABLES' => 'glibc.malloc.mmap_threshold=33554432'];
+foreach (['held', 'openings'] as $loop) {
+    ketu_each_backend(['sqlite' => $backends['sqlite']], $page, [], $env + ['LOOP' => $loop]);
+}
 ketu_drop_backends($backends);
 ?>
 --EXPECT--
 == sqlite
 No existen cursores diponibles.<br>No existen cursores diponibles.<br>No existen cursores diponibles.<br>399 x 3 held and released: flat
+== sqlite
 20,000 openings: flat
