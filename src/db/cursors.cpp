@@ -36,18 +36,30 @@ bool uses_as400(const Process& p) {
   return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400;
 }
 
-// Steps 4 and 5 of nuevo_cursor for a claimed entry; the caller holds ocupado.
+// Step 4 of nuevo_cursor: the entry's area (and AS/400 buffer). False, with nothing
+// kept, when the system has no memory for them.
+bool allocate_entry_areas(Process& p, int igene, int icursor) {
+  CursorEntry& e = p.cursor[icursor];
+  if (e.conarea) return true;
+  WorkArea* area = allocate_area();
+  char* buf400 = area && uses_as400(p) ? allocate_buf400() : nullptr;
+  if (!area || (uses_as400(p) && !buf400)) {
+    if (area) free_area(area);
+    slot_log_anyf(p, igene, "nuevo_cursor. Sin memoria para el area (%d) (%d)\n", icursor,
+                  AREA_SIZE);
+    return false;
+  }
+  e.area = area;
+  e.buf400 = buf400;
+  e.conarea = 1;
+  if (buf400) slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
+  slot_log1f(p, igene, "nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE);
+  return true;
+}
+
+// Step 5 of nuevo_cursor for a claimed entry with its area; the caller holds ocupado.
 void open_entry_locked(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
-  if (!e.conarea) {
-    e.area = allocate_area();
-    e.conarea = 1;
-    if (uses_as400(p)) {
-      e.buf400 = allocate_buf400();
-      slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
-    }
-    slot_log1f(p, igene, "nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE);
-  }
   if (e.abierto == 1) return;
   e.abierto = 1;
   slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
@@ -63,12 +75,15 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   // The SQL Server and Oracle sides are opened by their own layers.
 }
 
-// A free entry becomes the slot's, opened; the caller holds ocupado.
-void claim_entry_locked(Process& p, int igene, int icursor) {
+// A free entry becomes the slot's, opened; the caller holds ocupado. False, with the
+// entry left free, when it cannot have its area.
+bool claim_entry_locked(Process& p, int igene, int icursor) {
+  if (!allocate_entry_areas(p, igene, icursor)) return false;
   CursorEntry& e = p.cursor[icursor];
   e.usado = 1;
   e.igene = igene;
   open_entry_locked(p, igene, icursor);
+  return true;
 }
 
 void load_slot_configuration(Process& p, Host& host, int igene) {
@@ -89,8 +104,7 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
     for (int i = 1; i < p.settings.ncursor; ++i) {
       CursorEntry& e = p.cursor[i];
       if (e.usado.load() != 0) continue;
-      claim_entry_locked(p, igene, i);
-      claimed = i;
+      if (claim_entry_locked(p, igene, i)) claimed = i;
       break;
     }
   }
@@ -107,8 +121,7 @@ bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor) {
   std::lock_guard guard(p.ocupado);
   CursorEntry& e = p.cursor[icursor];
   if (e.usado.load() != 0) return e.igene.load() == igene;
-  claim_entry_locked(p, igene, icursor);
-  return true;
+  return claim_entry_locked(p, igene, icursor);
 }
 
 namespace {
@@ -126,8 +139,8 @@ Released release_entry(Process& p, int igene, int icursor) {
     r.closed = true;
   }
   if (e.conarea == 1) {
-    // A statement handle kept by the settings would be lost with its area: free it.
-    if (e.area && e.area->hstmt) SQLFreeHandle(SQL_HANDLE_STMT, e.area->hstmt);
+    // A statement handle kept by the settings would be lost with its area.
+    if (e.area && e.area->hstmt) drop_cursor_statement(p, e.area->hstmt);
     free_area(e.area);
     e.area = nullptr;
     if (e.buf400) free_buf400(e.buf400);

@@ -237,6 +237,19 @@ SQLRETURN free_statement(SQLHSTMT& stmt) {
   return rc;
 }
 
+// A statement on the single connection: a spare one when there is one.
+SQLRETURN take_statement(OdbcConnections& c, SQLHSTMT& stmt) {
+  {
+    std::lock_guard guard(c.spare_lock);
+    if (!c.spare_statements.empty()) {
+      stmt = c.spare_statements.back();
+      c.spare_statements.pop_back();
+      return SQL_SUCCESS;
+    }
+  }
+  return c.hdbc ? SQLAllocHandle(SQL_HANDLE_STMT, c.hdbc, &stmt) : SQL_INVALID_HANDLE;
+}
+
 struct Disconnected {
   SQLRETURN disconnect, free;
 };
@@ -319,12 +332,15 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
     a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
   }
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
+  SQLRETURN rc = per_cursor
+                     ? (dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE)
+                     : take_statement(c, stmt);
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
   slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
              handle_value(a->hstmt));
   auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
-  if (!per_cursor || s.origen == SQLSERVER) {
+  // The session statements are the product's own: sent anywhere else they only fail.
+  if (s.origen == SQLSERVER) {
     if (!nombrebd.empty()) run("use " + nombrebd);
     if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
   } else if (s.origen == ORACLE) {
@@ -341,13 +357,30 @@ void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (p.settings.icerrarcur != 1) return;
   WorkArea* a = p.cursor[icursor].area;
   slot_log1(p, igene, "liberar_cursor. sqlfreestmt\n");
-  if (a && a->hstmt) free_statement(a->hstmt);
+  if (a && a->hstmt) drop_cursor_statement(p, a->hstmt);
   OdbcConnections& c = connections(p);
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");
     slot_log1(p, igene, "liberar_cursor. freeconnect\n");
     disconnect_and_free(c.ghdbc[icursor]);
   }
+}
+
+void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
+  if (!stmt) return;
+  OdbcConnections& c = connections(p);
+  if (p.settings.tipodbc != 2) {
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    std::lock_guard guard(c.spare_lock);
+    if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
+      c.spare_statements.push_back(stmt);
+      stmt = SQL_NULL_HSTMT;
+      return;
+    }
+  }
+  free_statement(stmt);
 }
 
 bool describe_odbc_cursor(Process& p, int igene, int icursor) {

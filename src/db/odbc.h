@@ -5,6 +5,7 @@
 
 #include <sql.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ class OdbcConnections {
   std::vector<SQLHENV> genv;  // per-cursor mode, one entry per cursor number
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
+
+  // Statements of the single connection that released cursors gave back, closed and
+  // with nothing bound, for the next openings: on a small page, allocating and freeing
+  // a statement costs the driver more than running it.
+  static constexpr size_t MAX_SPARE_STATEMENTS = 16;
+  std::mutex spare_lock;  // guards spare_statements
+  std::vector<SQLHSTMT> spare_statements;
 };
 
 // abrir_bd_odbc: the start-up connection (fatal on failure in the single mode).
@@ -30,6 +38,9 @@ void abrir_bd_odbc(Process& p);
 void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd);
 // The ODBC part of a cursor's release (only with icerrarcur 1).
 void close_cursor_odbc(Process& p, int igene, int icursor);
+// Lets go of a released cursor's statement: a statement of the single connection is
+// kept for the next opening, one of a per-cursor connection is freed.
+void drop_cursor_statement(Process& p, SQLHSTMT& stmt);
 
 // describe_odbc_cursor: names and binds the ncol result columns. False when the result
 // has more columns than a cursor holds (the cursor's error then says so).
