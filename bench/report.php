@@ -1,6 +1,6 @@
 <?php
 // The report of one benchmark run, from the lines bench/run collected:
-//   BACKEND <TAB> fetch|cursors <TAB> {json of one fetch.php or cursors.php run}
+//   BACKEND <TAB> fetch|cursors|pages|memory <TAB> {json of one run of that script}
 // Figures are medians over the rounds; ratios are ketu's median over the other's, so
 // above 1 means ketu is faster (rows/s), or takes longer or more memory (loop s, RSS).
 //
@@ -19,12 +19,16 @@ function krows(float $r): string { return sprintf('%.0fk', $r / 1000); }
 function ratio(float $a, float $b): string { return $b > 0 ? sprintf('%.2f', $a / $b) : '-'; }
 
 [$results, $header] = [$argv[1] ?? '', $argv[2] ?? ''];
-$fetch = $cursors = [];
+$fetch = $cursors = $pages = $memory = [];
 foreach (file($results, FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $line) {
     [$backend, $kind, $json] = explode("\t", $line, 3);
     $r = json_decode($json, true, flags: JSON_THROW_ON_ERROR);
-    if ($kind === 'fetch') $fetch[$backend][$r['impl']][] = $r;
-    else $cursors[$backend][$r['impl']][] = $r;
+    match ($kind) {
+        'fetch' => $fetch[$backend][$r['impl']][] = $r,
+        'cursors' => $cursors[$backend][$r['impl']][] = $r,
+        'pages' => $pages[$r['impl']][] = $r,
+        'memory' => $memory[] = $r,
+    };
 }
 
 $out = $header !== '' ? file_get_contents($header) : '';
@@ -80,6 +84,49 @@ if ($cursors) {
                             mb(min($d)) . '..' . mb(max($d)), $med / $n,
                             $impl === 'ketu' ? ($med < 20 * 1024 * $n / 100 ? '  (target < 20 MB per 100: met)'
                                                                              : '  (target < 20 MB per 100: NOT met)') : '');
+        }
+    }
+}
+
+if ($pages) {
+    $out .= "\n== small pages on SQLite: a page reads 10 rows x 10 columns (medians of interleaved rounds)\n";
+    $out .= sprintf("%-12s %8s %12s %19s %12s\n", 'impl', 'rounds', 'pages/s', 'min..max', 'us/page');
+    $rate = [];
+    $first = null;
+    foreach ($pages as $impl => $runs) {
+        $r = array_column($runs, 'pages_per_s');
+        $rate[$impl] = median($r);
+        $out .= sprintf("%-12s %8d %12.0f %19s %12.1f\n", $impl, count($runs), $rate[$impl],
+                        sprintf('%.0f..%.0f', min($r), max($r)), 1e6 / $rate[$impl]);
+        foreach ($runs as $run) {
+            $first ??= $run;
+            if ($run['bytes'] / $run['pages'] !== $first['bytes'] / $first['pages']) {
+                $problems[] = "pages/$impl read {$run['bytes']} bytes in {$run['pages']} pages; expected " .
+                              $first['bytes'] / $first['pages'] . " a page";
+            }
+        }
+    }
+    foreach (['pdo_sqlite', 'pdo_connect', 'odbc'] as $other) {
+        if (isset($rate['ketu'], $rate[$other])) {
+            $out .= sprintf("ketu/%-12s pages/s %s\n", $other, ratio($rate['ketu'], $rate[$other]));
+        }
+    }
+}
+
+if ($memory) {
+    $out .= "\n== memory of cursor openings in one process (SQLite): resident size a loop adds\n";
+    $out .= "   held: 3 x (399 results open at once, then all given back); openings: 20,000 one after another\n";
+    $out .= "   malloc heap: large blocks served from malloc's heap, as a long-running server's ends up\n";
+    $out .= sprintf("%-6s %-8s %12s %14s\n", 'impl', 'malloc', 'held', 'openings');
+    $added = [];
+    foreach ($memory as $m) $added[$m['impl']][$m['malloc']][$m['loop']] = $m['added_kb'];
+    foreach (IMPLS as $impl) {
+        foreach ($added[$impl] ?? [] as $malloc => $loops) {
+            $target = $impl === 'ketu'
+                ? (max($loops) < 64 * 1024 ? '  (target < 64 MB each: met)' : '  (target < 64 MB each: NOT met)')
+                : '';
+            $out .= sprintf("%-6s %-8s %12s %14s%s\n", $impl, $malloc, mb($loops['held'] ?? 0),
+                            mb($loops['openings'] ?? 0), $target);
         }
     }
 }

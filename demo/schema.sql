@@ -1,8 +1,10 @@
--- Demo database of ketu's demo: a small daxbase-style company schema (tables with
--- the MERKO_ prefix), loaded into SQLite by demo/serve with the sqlite3 client.
+-- Demo database of ketu's demo: a small daxbase-style company schema, loaded into
+-- SQLite by demo/serve with the sqlite3 client. The pages name the tables with the
+--  prefix (CLIENTES), which the site's  setting maps to the schema
+-- that holds them (main.CLIENTES).
 -- Amounts are euros; dates are ISO texts (YYYY-MM-DD).
 
-CREATE TABLE MERKO_CLIENTES (
+CREATE TABLE CLIENTES (
   IDENTI  integer      NOT NULL PRIMARY KEY,
   CODIGO  varchar(8)   NOT NULL UNIQUE,
   NIF     varchar(12)  NOT NULL,
@@ -13,18 +15,18 @@ CREATE TABLE MERKO_CLIENTES (
   ALTA    date         NOT NULL
 );
 
-CREATE TABLE MERKO_PEDIDOS (
+CREATE TABLE PEDIDOS (
   IDENTI   integer      NOT NULL PRIMARY KEY,
   NUMERO   varchar(12)  NOT NULL UNIQUE,
-  CLIENTE  integer      NOT NULL REFERENCES MERKO_CLIENTES (IDENTI),
+  CLIENTE  integer      NOT NULL REFERENCES CLIENTES (IDENTI),
   FECHA    date         NOT NULL,
   IMPORTE  decimal(12,2) NOT NULL,
   ESTADO   varchar(12)  NOT NULL,
   OBSERVA  varchar(80)
 );
-CREATE INDEX MERKO_PEDIDOS_CLIENTE ON MERKO_PEDIDOS (CLIENTE);
+CREATE INDEX PEDIDOS_CLIENTE ON PEDIDOS (CLIENTE);
 
-INSERT INTO MERKO_CLIENTES (IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO, ALTA) VALUES
+INSERT INTO CLIENTES (IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO, ALTA) VALUES
   (1,  'C0001', 'B50123456', 'Ferretería López S.L.',           'Zaragoza',           '976 23 45 67', 1250.40, '2019-03-11'),
   (2,  'C0002', 'B26011223', 'Bodegas Hermanos Ruiz',           'Logroño',            '941 20 11 22',  380.00, '2020-06-02'),
   (3,  'C0003', 'B47088990', 'Distribuciones Martín e Hijos',   'Valladolid',         '983 35 80 14',    0.00, '2018-11-20'),
@@ -40,7 +42,7 @@ INSERT INTO MERKO_CLIENTES (IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO
   (13, 'C0013', 'B46654321', 'Hornos Cerámicos Valero',         'Valencia',           '961 54 32 10',  980.00, '2023-03-22'),
   (14, 'C0014', 'B41223344', 'Ultramarinos Delgado',            'Sevilla',            '955 67 89 01',   12.60, '2023-08-16');
 
-INSERT INTO MERKO_PEDIDOS (IDENTI, NUMERO, CLIENTE, FECHA, IMPORTE, ESTADO, OBSERVA) VALUES
+INSERT INTO PEDIDOS (IDENTI, NUMERO, CLIENTE, FECHA, IMPORTE, ESTADO, OBSERVA) VALUES
   (1,  'PV-24/0101', 1,  '2024-01-09',  845.20, 'Facturado', 'Tornillería y herrajes'),
   (2,  'PV-24/0117', 1,  '2024-02-21',  405.20, 'Servido',   NULL),
   (3,  'PV-24/0142', 1,  '2024-04-03', 1250.40, 'Pendiente', 'Entrega en almacén de Cogullada'),

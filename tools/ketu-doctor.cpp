@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "db/odbc.h"
+#include "db/odbc/odbc.h"
 #include "db/password.h"
 #include "module/config_files.h"
 #include "module/process.h"

@@ -182,8 +182,10 @@ int main(int argc, char **argv) {
   DBSETLVERSION(login, v == 70 ? DBVERSION_70 : v == 71 ? DBVERSION_71 : v == 72 ? DBVERSION_72
                        : v == 73 ? DBVERSION_73 : DBVERSION_74);
   DBPROCESS *db = dbopen(login, argv[1]);
+  dbloginfree(login);
   if (!db) {
     printf("open FAIL\n");
+    dbexit();
     return 1;
   }
   printf("open OK tds %d db %s\n", dbtds(db), dbname(db));

@@ -3,12 +3,14 @@
 // handle its statements run on.
 //
 // The work area is as large as MDEF columns of MAX_ITEM_BUFFER_SIZE values, but it is
-// allocated zero-filled and only the header and the columns a result has are ever
-// written, so a cursor costs memory in proportion to the result it holds.
+// taken from the system as zero pages and only the header and the columns a result has
+// are ever written, so a cursor costs memory in proportion to the result it holds, and
+// nothing once it is released.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 namespace ketu {
 
@@ -77,7 +79,11 @@ struct CursorEntry {
   char* buf400 = nullptr;
 };
 
-// Zero-filled allocations whose untouched pages cost nothing.
+// A fetched value as the traces show it: a column named for a password is masked.
+std::string_view shown_value(const ColumnEntry& col);
+
+// Zero-filled blocks whose untouched pages cost nothing, given back whole at release;
+// nullptr when the system has no memory for one.
 WorkArea* allocate_area();
 void free_area(WorkArea* area);
 char* allocate_buf400();

@@ -1,8 +1,7 @@
 #include "db/cursors.h"
 
-#include <sqlext.h>
-
-#include "db/odbc.h"
+#include "db/product.h"
+#include "db/routing.h"
 #include "module/config_files.h"
 #include "module/host.h"
 #include "module/process.h"
@@ -28,26 +27,40 @@ void init_cursor_table(Process& p) {
 
 namespace {
 
-bool uses_odbc(const Process& p) {
-  const Settings& s = p.settings;
-  return s.tipobd == ODBC || (s.tipobd1 == ODBC && !p.sqlini.absent());
-}
-bool uses_as400(const Process& p) {
-  return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400;
+// Each product whose side a cursor has, with its layer.
+template <typename Fn>
+void for_each_cursor_layer(const Process& p, Fn&& fn) {
+  for (Product product : cursor_products(p)) {
+    if (product == Product::none) break;
+    if (const ProductLayer* l = layer(product)) fn(*l);
+  }
 }
 
-// Steps 4 and 5 of nuevo_cursor for a claimed entry; the caller holds ocupado.
+// Step 4 of nuevo_cursor: the entry's area (and AS/400 buffer). False, with nothing
+// kept, when the system has no memory for them.
+bool allocate_entry_areas(Process& p, int igene, int icursor) {
+  CursorEntry& e = p.cursor[icursor];
+  if (e.conarea) return true;
+  WorkArea* area = allocate_area();
+  const bool reply_buffer = cursor_needs_reply_buffer(p);
+  char* buf400 = area && reply_buffer ? allocate_buf400() : nullptr;
+  if (!area || (reply_buffer && !buf400)) {
+    if (area) free_area(area);
+    slot_log_anyf(p, igene, "nuevo_cursor. Sin memoria para el area (%d) (%d)\n", icursor,
+                  AREA_SIZE);
+    return false;
+  }
+  e.area = area;
+  e.buf400 = buf400;
+  e.conarea = 1;
+  if (buf400) slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
+  slot_log1f(p, igene, "nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE);
+  return true;
+}
+
+// Step 5 of nuevo_cursor for a claimed entry with its area; the caller holds ocupado.
 void open_entry_locked(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
-  if (!e.conarea) {
-    e.area = allocate_area();
-    e.conarea = 1;
-    if (uses_as400(p)) {
-      e.buf400 = allocate_buf400();
-      slot_log1(p, igene, "daxdb_exec. pone2 top=0\n");
-    }
-    slot_log1f(p, igene, "nuevo_cursor. Crea area (%d) (%d)\n", icursor, AREA_SIZE);
-  }
   if (e.abierto == 1) return;
   e.abierto = 1;
   slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
@@ -55,20 +68,20 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
   slot_log1f(p, igene, "nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str());
   slot_log1f(p, igene, "nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last);
-  if (uses_odbc(p)) {
-    slot_log1(p, igene, "nuevo_cursor. antes wodbc30\n");
-    slot_log1f(p, igene, "nuevo_cursor. dentro del wodbc30. icursor=(%d)\n", icursor);
-    cursor_odbc(p, igene, icursor, nombrebd);
-  }
-  // The SQL Server and Oracle sides are opened by their own layers.
+  for_each_cursor_layer(p, [&](const ProductLayer& l) {
+    if (l.open_cursor) l.open_cursor(p, igene, icursor, nombrebd);
+  });
 }
 
-// A free entry becomes the slot's, opened; the caller holds ocupado.
-void claim_entry_locked(Process& p, int igene, int icursor) {
+// A free entry becomes the slot's, opened; the caller holds ocupado. False, with the
+// entry left free, when it cannot have its area.
+bool claim_entry_locked(Process& p, int igene, int icursor) {
+  if (!allocate_entry_areas(p, igene, icursor)) return false;
   CursorEntry& e = p.cursor[icursor];
   e.usado = 1;
   e.igene = igene;
   open_entry_locked(p, igene, icursor);
+  return true;
 }
 
 void load_slot_configuration(Process& p, Host& host, int igene) {
@@ -89,8 +102,7 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
     for (int i = 1; i < p.settings.ncursor; ++i) {
       CursorEntry& e = p.cursor[i];
       if (e.usado.load() != 0) continue;
-      claim_entry_locked(p, igene, i);
-      claimed = i;
+      if (claim_entry_locked(p, igene, i)) claimed = i;
       break;
     }
   }
@@ -107,8 +119,7 @@ bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor) {
   std::lock_guard guard(p.ocupado);
   CursorEntry& e = p.cursor[icursor];
   if (e.usado.load() != 0) return e.igene.load() == igene;
-  claim_entry_locked(p, igene, icursor);
-  return true;
+  return claim_entry_locked(p, igene, icursor);
 }
 
 namespace {
@@ -121,13 +132,18 @@ Released release_entry(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
   Released r;
   if (e.abierto == 1) {
-    if (e.area && uses_odbc(p)) close_cursor_odbc(p, igene, icursor);
+    if (e.area)
+      for_each_cursor_layer(p, [&](const ProductLayer& l) {
+        if (l.close_cursor) l.close_cursor(p, igene, icursor);
+      });
     e.abierto = 0;
     r.closed = true;
   }
   if (e.conarea == 1) {
-    // A statement handle kept by the settings would be lost with its area: free it.
-    if (e.area && e.area->hstmt) SQLFreeHandle(SQL_HANDLE_STMT, e.area->hstmt);
+    if (e.area)
+      for_each_cursor_layer(p, [&](const ProductLayer& l) {
+        if (l.free_area_handles) l.free_area_handles(p, icursor);
+      });
     free_area(e.area);
     e.area = nullptr;
     if (e.buf400) free_buf400(e.buf400);

@@ -5,16 +5,33 @@
 // of this process can do that".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "db/lookup.h"
 
 namespace ketu {
 
 struct Process;
 struct WorkArea;
+
+// A query whose values enter as bound parameters, never as statement text, and the
+// first row it finds: what the login and the translation ask of a product.
+struct BoundQuery {
+  std::string sql;                  // with one ? marker per parameter
+  std::vector<std::string> params;  // character values, in marker order
+};
+
+using Row = std::vector<std::string>;
+
+struct LookupOutcome {
+  int exec_rc = 0;   // the product's answer to the statement, and to the read of its
+  int fetch_rc = 0;  // first row: for the callers' traces
+  // The columns of the first row, trailing blanks removed (NULL as ""); nullopt when
+  // there is no row, when the statement failed (the product layer has then written the
+  // cursor's error and its sql.log entry), or when no layer of this process runs it.
+  std::optional<Row> row;
+};
 
 enum class Product { none, odbc, sqlserver, oracle, as400 };
 

@@ -100,9 +100,9 @@ Product translation_product(const Settings& s) {
   return product == Product::odbc || product == Product::sqlserver ? product : Product::none;
 }
 
+// The session statements are the product's own: sent anywhere else they only fail.
 OdbcSessionStatements odbc_session_statements(const Settings& s) {
-  const bool per_cursor = s.tipodbc == 2;
-  if (!per_cursor || s.origen == SQLSERVER) return OdbcSessionStatements::sqlserver;
+  if (s.origen == SQLSERVER) return OdbcSessionStatements::sqlserver;
   if (s.origen == ORACLE) return OdbcSessionStatements::oracle;
   return OdbcSessionStatements::none;
 }

@@ -1,6 +1,6 @@
 #include "module/process.h"
 
-#include "db/odbc.h"
+#include "db/odbc/odbc.h"
 
 namespace ketu {
 

@@ -208,10 +208,10 @@ void slot_log2f(Process& p, int igene, const char* format, ...) {
 
 int obtener_general(Process& p, Host& host) {
   const int nglobal = p.settings.nglobal;
-  p.trace.asigna(strprintf(
+  p.trace.asignaf(
       "Inicio -- iproces=%d ------------------------------------------------------------------ "
       "(%d) (%d) (%d) (%d)\n",
-      p.iproces, p.slot_lock_held.load(), p.igeneral.load(), p.iproces, p.pid));
+      p.iproces, p.slot_lock_held.load(), p.igeneral.load(), p.iproces, p.pid);
 
   int claimed = -1;
   unsigned lease = 0;
@@ -245,7 +245,7 @@ int obtener_general(Process& p, Host& host) {
       return -1;
     }
     p.igeneral = c;
-    p.trace.asigna(strprintf("igeneral=%d iproces=%d\n", p.igeneral.load(), p.iproces));
+    p.trace.asignaf("igeneral=%d iproces=%d\n", p.igeneral.load(), p.iproces);
     General& g = p.general[c];
     g.used = 1;
     lease = g.lease.fetch_add(1) + 1;
@@ -268,8 +268,7 @@ int obtener_general(Process& p, Host& host) {
   }
   if (taking_back_on(p)) note_claim(p, claimed, lease);
   if (!page_message.empty()) host.print(page_message);
-  p.trace.asigna(
-      strprintf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene));
+  p.trace.asignaf("Asigna memoria a igene local: %d  igene global: %lld\n", claimed, ugene);
   return claimed;
 }
 

@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "db/cursors.h"
-#include "db/odbc.h"
+#include "db/product.h"
+#include "db/routing.h"
 #include "module/config_files.h"
 #include "module/process.h"
 #include "platform/environment.h"
@@ -80,16 +81,16 @@ void trace_process_line(Process& p) {
 
 // Step 18: the one start-up connection of the configured product.
 void open_startup_connection(Process& p) {
-  const Settings& s = p.settings;
-  if (s.tipobd == ODBC || (s.tipobd == DB400 && s.tipobd1 == ODBC && !p.sqlini.absent())) {
-    abrir_bd_odbc(p);
-  } else if (s.tipobd == SQLSERVER ||
-             (s.tipobd == DB400 && s.tipobd1 == SQLSERVER && !p.sqlini.absent())) {
-    p.trace.line("Va a abrir sqlserver\n");
-    // The SQL Server layer comes with its own connection code.
-  } else if (s.tipobd == ORACLE) {
-    p.trace.line("Va a abrir ORACLE\n");
-  }
+  const Product product = startup_product(p);
+  if (product == Product::sqlserver) p.trace.line("Va a abrir sqlserver\n");
+  if (product == Product::oracle) p.trace.line("Va a abrir ORACLE\n");
+  if (const ProductLayer* l = layer(product); l && l->open_process) l->open_process(p);
+}
+
+// In a forked child, every product drops the handles of its parent.
+void forget_inherited_handles(Process& p) {
+  for (Product product : {Product::odbc, Product::sqlserver, Product::oracle, Product::as400})
+    if (const ProductLayer* l = layer(product); l && l->forget_inherited) l->forget_inherited(p);
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ void ensure_own_process(Process& p) {
   p.pid = getpid();
   p.trace.set_pid(p.pid);
   p.control_file.forget_inherited();
-  forget_inherited_connections(p);
+  forget_inherited_handles(p);
   p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
   p.iproces = -1;
   obtener_proceso(p);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -29,6 +30,15 @@ void Trace::always(std::string_view text) const {
 
 void Trace::asigna(std::string_view text) const {
   if (io_test.load(std::memory_order_relaxed) == 1) asigna_always(text);
+}
+
+void Trace::asignaf(const char* format, ...) const {
+  if (io_test.load(std::memory_order_relaxed) != 1) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = vstrprintf(format, args);
+  va_end(args);
+  asigna_always(text);
 }
 
 void Trace::asigna_always(std::string_view text) const {

@@ -43,6 +43,8 @@ class Trace {
   // Slot-allocation log at level 1, or at any level.
   void asigna(std::string_view text) const;
   void asigna_always(std::string_view text) const;
+  // asigna of a line formatted only when it will be written (every session writes some).
+  void asignaf(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
   // One entry of sql.log: the dated header, the writer's lines, and the page's
   // REQUEST_URI when it is set (its secret parameters masked).

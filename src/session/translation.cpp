@@ -5,6 +5,7 @@
 
 #include "db/cursors.h"
 #include "db/lookup.h"
+#include "db/routing.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "platform/text.h"
@@ -37,7 +38,7 @@ void traduce_clave(Process& p, Host& host, int igene, std::string_view key, std:
   if (n <= 1 || g.icurtradu <= 0 || n > MAX_LANGUAGE) return;
 
   const BoundQuery query{"select * from xw_ddescri where clave = ?", {key_text}};
-  LookupOutcome found = first_row(p, igene, g.icurtradu, query);
+  LookupOutcome found = first_row(p, translation_product(p.settings), igene, g.icurtradu, query);
   slot_log1f(p, igene, "traduce_clave5. rc=%d sql=[%s]\n", found.exec_rc, key_text.c_str());
   slot_log1f(p, igene, "traduce_clave. tras fecth rc=%d \n", found.fetch_rc);
   if (!found.row) return;

@@ -4,9 +4,10 @@
 
 #include "db/cursors.h"
 #include "db/lookup.h"
+#include "db/routing.h"
 #include "module/config_files.h"
-#include "module/module_call.h"
 #include "module/host.h"
+#include "module/module_call.h"
 #include "module/process.h"
 #include "module/settings.h"
 #include "platform/environment.h"
@@ -34,7 +35,7 @@ std::string logon_user(Host& host) {
 // part of the dialect.
 std::string users_statement(const Process& p, bool with_password) {
   std::string sql = strprintf("select %s from xw_usuarios%s where usuario = ?", USER_COLUMNS,
-                              p.settings.tipobd == SQLSERVER ? " (NOLOCK)" : "");
+                              lookup_product(p.settings) == Product::sqlserver ? " (NOLOCK)" : "");
   if (with_password) sql += " and password = ?";
   return sql;
 }
@@ -105,7 +106,7 @@ std::string daxdb_valida_usuario(Process& p, Host& host, std::string_view user_a
   std::optional<Row> row;
   if (icursor > 0 && !has_nul) {
     slot_log1f(p, igene, "ejecuta: (%s)\n", query.sql.c_str());
-    LookupOutcome found = first_row(p, igene, icursor, query);
+    LookupOutcome found = first_row(p, lookup_product(p.settings), igene, icursor, query);
     slot_log1f(p, igene, "ejecutado2: (%s)\n", query.sql.c_str());
     slot_log1(p, igene, "ha hecho describe\n");
     row = std::move(found.row);

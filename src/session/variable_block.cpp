@@ -1,8 +1,47 @@
 #include "session/variable_block.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace ketu {
+
+namespace {
+struct KeptBlocks {
+  std::mutex lock;
+  std::vector<void*> blocks;
+};
+KeptBlocks& kept_blocks() {
+  static auto* kept = new KeptBlocks;  // never destroyed: blocks may be given back at exit
+  return *kept;
+}
+}  // namespace
+
+void* VariableBlock::operator new(size_t size) {
+  KeptBlocks& k = kept_blocks();
+  {
+    std::lock_guard guard(k.lock);
+    if (!k.blocks.empty()) {
+      void* block = k.blocks.back();
+      k.blocks.pop_back();
+      return block;
+    }
+  }
+  return ::operator new(size);
+}
+
+void VariableBlock::operator delete(void* block) {
+  if (!block) return;
+  KeptBlocks& k = kept_blocks();
+  {
+    std::lock_guard guard(k.lock);
+    if (k.blocks.size() < KEPT_BLOCKS) {
+      k.blocks.push_back(block);
+      return;
+    }
+  }
+  ::operator delete(block);
+}
 
 VariableBlock::Append VariableBlock::append(std::string_view name, std::string_view value) {
   const long name_start = names_end + 1, value_start = values_end + 1;

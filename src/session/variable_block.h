@@ -25,6 +25,13 @@ struct VariableBlock {
 
   enum class Append { ok, names_full, values_full };
 
+  // Every session takes two blocks and gives them back at its end: a few released
+  // blocks are kept for the next sessions, which spares malloc a large allocation (and
+  // the heap the growing and trimming around it) on every page.
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
+  static constexpr size_t KEPT_BLOCKS = 16;
+
   void empty() { last_index = names_end = values_end = -1; }
   int count() const { return last_index + 1; }
   // Adds a variable at the end; a failed append leaves the block unchanged. A block

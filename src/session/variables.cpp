@@ -27,12 +27,12 @@ std::string busca_entorno(const Process& p, int igene, std::string_view name) {
 }
 
 std::string daxdb_sesion(Process& p, Host& host) {
-  p.trace.asigna(strprintf("daxdb_sesion. iproces=%d pid=%d\n", p.iproces, p.pid));
+  p.trace.asignaf("daxdb_sesion. iproces=%d pid=%d\n", p.iproces, p.pid);
   int igene = obtener_general(p, host);
   if (igene == -1) return "-1";
   long long ugene = session_number(p, igene);
-  p.trace.asigna(strprintf("tras obtener_general  ugene=%lld  igene=%d  iproces=%d nglobal=%d\n",
-                           ugene, igene, p.iproces, p.settings.nglobal));
+  p.trace.asignaf("tras obtener_general  ugene=%lld  igene=%d  iproces=%d nglobal=%d\n", ugene,
+                  igene, p.iproces, p.settings.nglobal);
   slot_log1f(p, igene, "daxdb_sesion. igene=%d\n", igene);
   return std::to_string(ugene);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "query/odbc_value.h"
+#include "db/odbc/value.h"
 
 namespace ketu {
 namespace {

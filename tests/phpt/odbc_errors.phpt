@@ -8,11 +8,10 @@ require __DIR__ . '/ketu_test.inc';
 $backends = ketu_backends("CREATE TABLE t (a integer);\nINSERT INTO t VALUES (1);\n");
 function after_backend($name, $root) {
     $log = ketu_tmp($root, 'sql.log');
-    // Entries of failed statements (the SQL Server session statements fail on these
-    // products on every new cursor and are logged too).
+    // Entries of failed statements: only the page's own, since these products get no
+    // SQL Server session statements.
     $entries = preg_split('/^\d\d\/\d\d\/\d\d \d\d:\d\d:\d\d -{52}\n/m', $log, -1, PREG_SPLIT_NO_EMPTY);
     foreach ($entries as $entry) {
-        if (strpos($entry, 'nosuch') === false) continue;
         preg_match('/^sql: .*$/m', $entry, $sql);
         preg_match('/^programa: .*$/m', $entry, $programa);
         printf("entry: %s | %s | %s\n", $sql[0], preg_match('/^nativo=\(\d+\) estado=\(\w{5}\) error=\(/m', $entry) ? 'nativo' : '-',

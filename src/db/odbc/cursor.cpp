@@ -32,6 +32,19 @@ SQLRETURN free_statement(SQLHSTMT& stmt) {
   return rc;
 }
 
+// A statement on the single connection: a spare one when there is one.
+SQLRETURN take_statement(OdbcConnections& c, SQLHSTMT& stmt) {
+  {
+    std::lock_guard guard(c.spare_lock);
+    if (!c.spare_statements.empty()) {
+      stmt = c.spare_statements.back();
+      c.spare_statements.pop_back();
+      return SQL_SUCCESS;
+    }
+  }
+  return c.hdbc ? SQLAllocHandle(SQL_HANDLE_STMT, c.hdbc, &stmt) : SQL_INVALID_HANDLE;
+}
+
 struct Disconnected {
   SQLRETURN disconnect, free;
 };
@@ -79,6 +92,8 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
 }  // namespace
 
 void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd) {
+  slot_log1(p, igene, "nuevo_cursor. antes wodbc30\n");
+  slot_log1f(p, igene, "nuevo_cursor. dentro del wodbc30. icursor=(%d)\n", icursor);
   OdbcConnections& c = connections(p);
   const Settings& s = p.settings;
   WorkArea* a = p.cursor[icursor].area;
@@ -114,7 +129,9 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
     a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
   }
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
+  SQLRETURN rc = per_cursor
+                     ? (dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE)
+                     : take_statement(c, stmt);
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
   slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
              handle_value(a->hstmt));
@@ -125,33 +142,47 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
       if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
       break;
     case OdbcSessionStatements::oracle: {
-    run("alter session set NLS_NUMERIC_CHARACTERS='.,'");
-    run("alter session set NLS_DATE_FORMAT = 'dd-mm-yyyy hh24:mi'");
-    run("alter session set nls_sort=binary_ai");
-    run("alter session set nls_comp=linguistic");
-    std::string nls = env_get("WWW_ORA_NLS");
-    if (!nls.empty()) run(nls);
-    break;
+      run("alter session set NLS_NUMERIC_CHARACTERS='.,'");
+      run("alter session set NLS_DATE_FORMAT = 'dd-mm-yyyy hh24:mi'");
+      run("alter session set nls_sort=binary_ai");
+      run("alter session set nls_comp=linguistic");
+      std::string nls = env_get("WWW_ORA_NLS");
+      if (!nls.empty()) run(nls);
+      break;
     }
     case OdbcSessionStatements::none:
       break;
   }
 }
 
-void free_area_handles_odbc(Process& p, int icursor) {
-  // A statement handle kept by the settings would be lost with its area: free it.
-  WorkArea* a = p.cursor[icursor].area;
-  if (a && a->hstmt) {
-    SQLFreeHandle(SQL_HANDLE_STMT, a->hstmt);
-    a->hstmt = SQL_NULL_HSTMT;
+void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
+  if (!stmt) return;
+  OdbcConnections& c = connections(p);
+  if (p.settings.tipodbc != 2) {
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    std::lock_guard guard(c.spare_lock);
+    if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
+      c.spare_statements.push_back(stmt);
+      stmt = SQL_NULL_HSTMT;
+      return;
+    }
   }
+  free_statement(stmt);
+}
+
+void free_area_handles_odbc(Process& p, int icursor) {
+  // A statement handle kept by the settings would be lost with its area.
+  WorkArea* a = p.cursor[icursor].area;
+  if (a && a->hstmt) drop_cursor_statement(p, a->hstmt);
 }
 
 void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (p.settings.icerrarcur != 1) return;
   WorkArea* a = p.cursor[icursor].area;
   slot_log1(p, igene, "liberar_cursor. sqlfreestmt\n");
-  if (a && a->hstmt) free_statement(a->hstmt);
+  if (a && a->hstmt) drop_cursor_statement(p, a->hstmt);
   OdbcConnections& c = connections(p);
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");

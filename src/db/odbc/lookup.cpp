@@ -1,20 +1,13 @@
-#include "db/odbc_lookup.h"
-
-#include <sqlext.h>
-
+// The ODBC side of a bound lookup: the values bound as parameters, the first row read
+// whole with SQLGetData.
 #include <cstring>
 
-#include "db/cursor_table.h"
-#include "db/odbc.h"
+#include "db/odbc/call.h"
 #include "module/process.h"
 #include "platform/text.h"
 
 namespace ketu {
 namespace {
-
-bool odbc_ok(SQLRETURN rc) {
-  return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
 
 // A column of the current row as character text, however long.
 std::string column_text(SQLHSTMT stmt, SQLUSMALLINT column) {

@@ -1,12 +1,17 @@
-// ODBC: the start-up connection in its two modes (one connection for the process, or
-// one per cursor number), the ODBC side of a cursor, the description and binding of
-// result columns, and the diagnostics that become a cursor's error and sql.log entries.
+// The ODBC layer: the start-up connection in its two modes (one connection for the
+// process, or one per cursor number), the ODBC side of a cursor, the statement and
+// fetch branches with the description and binding of result columns, the dictionary,
+// the bound lookups, and the diagnostics that become a cursor's error and sql.log
+// entries. Its operations table is odbc_layer.
 #pragma once
 
 #include <sql.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "db/product.h"
 
 namespace ketu {
 
@@ -20,6 +25,13 @@ class OdbcConnections {
   std::vector<SQLHENV> genv;  // per-cursor mode, one entry per cursor number
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
+
+  // Statements of the single connection that released cursors gave back, closed and
+  // with nothing bound, for the next openings: on a small page, allocating and freeing
+  // a statement costs the driver more than running it.
+  static constexpr size_t MAX_SPARE_STATEMENTS = 16;
+  std::mutex spare_lock;  // guards spare_statements
+  std::vector<SQLHSTMT> spare_statements;
 };
 
 // abrir_bd_odbc: the start-up connection (fatal on failure in the single mode).
@@ -30,6 +42,22 @@ void abrir_bd_odbc(Process& p);
 void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd);
 // The ODBC part of a cursor's release (only with icerrarcur 1).
 void close_cursor_odbc(Process& p, int igene, int icursor);
+// Lets go of a released cursor's statement: a statement of the single connection is
+// kept for the next opening, one of a per-cursor connection is freed.
+void drop_cursor_statement(Process& p, SQLHSTMT& stmt);
+
+// The statement handle of an area about to be freed.
+void free_area_handles_odbc(Process& p, int icursor);
+
+// The daxdb_exec branch: the statement run and its result described; false leaves the
+// cursor's error and serror.
+bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
+// The daxdb_fetch branch.
+FetchOutcome fetch_odbc(Process& p, int igene, int icursor);
+// The daxdb_diccio entries.
+void diccio_odbc(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
+// The first row of a bound query, its values read whole with SQLGetData.
+LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
 
 // describe_odbc_cursor: names and binds the ncol result columns. False when the result
 // has more columns than a cursor holds (the cursor's error then says so).
@@ -59,5 +87,7 @@ OdbcTrial try_odbc_connection(const std::string& dsn, bool per_cursor);
 // In a forked child: the parent's handles are left alone (freeing them would speak on
 // the parent's sockets) and forgotten.
 void forget_inherited_connections(Process& p);
+
+extern const ProductLayer odbc_layer;
 
 }  // namespace ketu

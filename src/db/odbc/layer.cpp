@@ -1,0 +1,18 @@
+#include "db/odbc/odbc.h"
+
+namespace ketu {
+
+const ProductLayer odbc_layer = {
+    .name = "ODBC",
+    .open_process = abrir_bd_odbc,
+    .forget_inherited = forget_inherited_connections,
+    .open_cursor = cursor_odbc,
+    .close_cursor = close_cursor_odbc,
+    .free_area_handles = free_area_handles_odbc,
+    .exec = exec_odbc,
+    .fetch = fetch_odbc,
+    .diccio = diccio_odbc,
+    .first_row = odbc_first_row,
+};
+
+}  // namespace ketu
