@@ -1,5 +1,6 @@
 #include "util/search.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ketu {
@@ -7,19 +8,26 @@ namespace ketu {
 namespace {
 
 // Upper case of the ASCII letters; the other bytes of the ANSI code page are kept.
-struct UpperTable {
-  unsigned char map[256];
-  UpperTable() {
-    for (int c = 0; c < 256; ++c)
-      map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  }
-};
-const UpperTable upper_table;
-
+// Eight bytes at a time: a byte is a lower-case ASCII letter when it is at least 'a'
+// and not above 'z' with its top bit clear; its 0x20 bit is then flipped.
 void upper_into(std::string& out, std::string_view text) {
   out.resize(text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    out[i] = static_cast<char>(upper_table.map[static_cast<unsigned char>(text[i])]);
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    const uint64_t low = x & (0x7f * ones);
+    const uint64_t from_a = low + (0x80 - 'a') * ones;
+    const uint64_t past_z = low + (0x80 - 'z' - 1) * ones;
+    const uint64_t letters = from_a & ~past_z & ~x & (0x80 * ones);
+    x ^= letters >> 2;
+    std::memcpy(out.data() + i, &x, 8);
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
 }
 
 size_t find_word(std::string_view line, size_t from, std::string_view word) {
@@ -135,17 +143,94 @@ size_t next_piece_length(const char* data, size_t size, bool at_end) {
 
 ListingSearch::ListingSearch(const SearchPattern& pattern, const SearchOptions& options,
                              std::string& out, SearchListener* listener)
-    : pattern_(pattern), options_(options), out_(out), listener_(listener) {}
+    : pattern_(pattern), options_(options), out_(out), listener_(listener) {
+  if (!listener_ && !pattern_.too_long)
+    for (const std::string& w : pattern_.words)
+      if (!w.empty()) {
+        key_ = w;
+        break;
+      }
+}
+
+size_t ListingSearch::feed(const char* data, size_t size, bool at_end) {
+  std::string_view text(data, size);
+  if (options_.ignore_case) {
+    upper_into(upper_, text);
+    text = upper_;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    std::string_view rest = text.substr(done);
+    if (!first_ && !comunicado_ && !key_.empty()) {
+      const void* last = ::memrchr(rest.data(), '\n', rest.size());
+      if (last) {
+        done += skim(rest.substr(0, static_cast<const char*>(last) - rest.data() + 1));
+        continue;
+      }
+    }
+    size_t n = next_piece_length(rest.data(), rest.size(), at_end);
+    if (n == 0) break;
+    piece(rest.substr(0, n));
+    done += n;
+  }
+  return done;
+}
+
+// Complete lines of a plain listing: only the lines that hold the key word or a form
+// feed are handled piece by piece; the others only move the line counter.
+size_t ListingSearch::skim(std::string_view lines) {
+  const char* const begin = lines.data();
+  const char* const end = begin + lines.size();
+  const char* pos = begin;
+  // The next form feed and the next key word, each looked for again only once passed.
+  const char* ff = static_cast<const char*>(std::memchr(pos, '\f', lines.size()));
+  const char* hit = nullptr;
+  bool hit_known = false;
+  while (pos < end) {
+    if (ff && ff < pos) ff = static_cast<const char*>(std::memchr(pos, '\f', end - pos));
+    if (!hit_known || (hit && hit < pos)) {
+      hit = static_cast<const char*>(::memmem(pos, end - pos, key_.data(), key_.size()));
+      hit_known = true;
+    }
+    const char* target = hit && (!ff || hit < ff) ? hit : ff;
+    if (!target) target = end;
+    const char* line = target;
+    while (line > pos && line[-1] != '\n') --line;
+    long long pieces = 0;
+    for (const char* at = pos; at < line;) {
+      const char* nl = static_cast<const char*>(std::memchr(at, '\n', line - at));
+      const size_t length = static_cast<size_t>(nl - at) + 1;
+      pieces +=
+          static_cast<long long>((length + SEARCH_LINE_BUFFER - 2) / (SEARCH_LINE_BUFFER - 1));
+      at = nl + 1;
+    }
+    count_pieces(pieces);
+    if (target == end) return lines.size();
+    const char* line_end = static_cast<const char*>(std::memchr(target, '\n', end - target)) + 1;
+    for (const char* at = line; at < line_end;) {
+      size_t n = next_piece_length(at, static_cast<size_t>(line_end - at), true);
+      piece(std::string_view(at, n));
+      at += n;
+    }
+    pos = line_end;
+  }
+  return lines.size();
+}
+
+// The line counter after that many lines without a match: a new page every 66.
+void ListingSearch::count_pieces(long long pieces) {
+  const long long total = counter_ + pieces;
+  page_ += static_cast<int>(total / LINES_PER_PAGE);
+  counter_ = static_cast<int>(total % LINES_PER_PAGE);
+}
 
 void ListingSearch::piece(std::string_view raw) {
   if (first_) {
     first_ = false;
     comunicado_ = raw.size() >= 3 && raw[0] == '\f' && raw[1] == '%' && raw[2] == '%';
     if (listener_) listener_->format(raw, comunicado_);
-  }
-  if (options_.ignore_case) {
-    upper_into(upper_, raw);
-    raw = upper_;
+  } else if (listener_) {
+    listener_->next(false, raw);
   }
   handle(raw);
 }
@@ -193,13 +278,7 @@ void ListingSearch::handle(std::string_view line) {
 int search_listing(std::string_view listing, const SearchPattern& pattern,
                    const SearchOptions& options, std::string& out, SearchListener* listener) {
   ListingSearch search(pattern, options, out, listener);
-  for (bool first = true; !listing.empty(); first = false) {
-    std::string_view piece =
-        listing.substr(0, next_piece_length(listing.data(), listing.size(), true));
-    if (listener && !first) listener->next(false, piece);
-    search.piece(piece);
-    listing.remove_prefix(piece.size());
-  }
+  search.feed(listing.data(), listing.size(), true);
   return search.matches();
 }
 

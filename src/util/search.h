@@ -75,31 +75,38 @@ class SearchListener {
   virtual void next(bool pending, std::string_view line) = 0;
 };
 
-// One listing searched piece by piece: formats, pages, the pending text after a form
-// feed, the matching and the output lines (appended to `out`, which the caller drains).
+// One listing searched as a line buffer of 1000 bytes reads it: formats, pages, the
+// pending text after a form feed, the matching and the output lines (appended to `out`,
+// which the caller drains). Lines that cannot match are skipped in bulk: only their
+// number matters, for the pages.
 class ListingSearch {
  public:
   ListingSearch(const SearchPattern& pattern, const SearchOptions& options, std::string& out,
                 SearchListener* listener = nullptr);
-  // One piece as read from the listing (next_piece_length).
-  void piece(std::string_view raw);
+  // Searches what it can of data; the number of bytes used. The rest (part of a line)
+  // comes again with more data after it, or with at_end when the listing ends there.
+  size_t feed(const char* data, size_t size, bool at_end);
   int matches() const { return matches_; }
   int page() const { return page_; }
   bool comunicado() const { return comunicado_; }
 
  private:
+  void piece(std::string_view raw);
   void handle(std::string_view line);
+  size_t skim(std::string_view lines);
+  void count_pieces(long long pieces);
 
   const SearchPattern& pattern_;
   SearchOptions options_;
   std::string& out_;
   SearchListener* listener_;
+  std::string key_;  // a word every matching line holds; empty: no skimming
   bool first_ = true;
   bool comunicado_ = false;
   int page_ = 1;
   int counter_ = 0;
   int matches_ = 0;
-  std::string upper_;  // the piece in upper case (mayus 'N')
+  std::string upper_;  // the data in upper case (mayus 'N')
   std::string cut_;    // a communication line after its cut
   std::vector<Occurrence> found_;
 };

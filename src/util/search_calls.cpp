@@ -86,16 +86,14 @@ class TraceListener final : public SearchListener {
   std::string_view text_;
 };
 
-// Reads the listing in pieces and searches it, writing the output lines as they come.
+// Reads the listing and searches it, writing the output lines as they come.
 int search_file_descriptor(int fd, ListingSearch& search, std::string& out, FILE* output,
                            TraceListener* listener) {
   std::vector<char> buffer(READ_CHUNK);
   size_t start = 0, end = 0;
-  bool at_end = false, first = true;
-  for (;;) {
-    size_t n = next_piece_length(buffer.data() + start, end - start, at_end);
-    if (n == 0) {
-      if (at_end) break;
+  bool at_end = false;
+  while (!at_end || start < end) {
+    if (!at_end) {
       std::memmove(buffer.data(), buffer.data() + start, end - start);
       end -= start;
       start = 0;
@@ -107,13 +105,8 @@ int search_file_descriptor(int fd, ListingSearch& search, std::string& out, FILE
         at_end = true;
       else
         end += static_cast<size_t>(got);
-      continue;
     }
-    std::string_view piece(buffer.data() + start, n);
-    start += n;
-    if (listener && !first) listener->next(false, piece);
-    first = false;
-    search.piece(piece);
+    start += search.feed(buffer.data() + start, end - start, at_end);
     if (out.size() >= OUTPUT_CHUNK) {
       std::fwrite(out.data(), 1, out.size(), output);
       out.clear();

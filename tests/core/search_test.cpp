@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ std::vector<Case> cases() {
       {"line 66 starts page 2", numbered_lines(80, 66), "MADRID", "S11", "2~linea 66 MADRID\n", 1},
       {"line 132 starts page 3", numbered_lines(140, 132), "MADRID", "S11", "3~linea 132 MADRID\n",
        1},
+      {"a line of 1000 bytes is two lines for the pages",
+       numbered_lines(63, 0) + std::string(999, 'y') + "\nMADRID\n", "MADRID", "S11", "2~MADRID\n",
+       1},
+      {"a line of 999 bytes is one", numbered_lines(63, 0) + std::string(998, 'y') + "\nMADRID\n",
+       "MADRID", "S11", "1~MADRID\n", 1},
       {"a form feed starts a page", "uno MADRID\n\fdos MADRID\n", "MADRID", "S11",
        "1~uno MADRID\n2~dos MADRID\n", 2},
       {"the text before a form feed is a line of its own", "aa MADRID\fbb MADRID\n", "MADRID",
@@ -105,6 +111,33 @@ std::vector<Case> cases() {
 
 class SearchTable : public ::testing::TestWithParam<Case> {};
 
+// A listener that hears nothing; giving one makes the search go line by line.
+class Deaf : public SearchListener {
+ public:
+  void format(std::string_view, bool) override {}
+  void line(int, int, std::string_view) override {}
+  void next(bool, std::string_view) override {}
+};
+
+// The listing fed as a reader with a buffer of `chunk` bytes would feed it.
+int search_in_chunks(std::string_view listing, const SearchPattern& pattern,
+                     const SearchOptions& options, std::string& out, size_t chunk,
+                     SearchListener* listener) {
+  ListingSearch search(pattern, options, out, listener);
+  std::string buffer;
+  size_t given = 0;
+  while (given < listing.size() || !buffer.empty()) {
+    const size_t n = std::min(chunk, listing.size() - given);
+    buffer.append(listing.substr(given, n));
+    given += n;
+    const bool at_end = given == listing.size();
+    buffer.erase(0, search.feed(buffer.data(), buffer.size(), at_end));
+    if (at_end && !buffer.empty()) ADD_FAILURE() << "data left at the end";
+    if (at_end) break;
+  }
+  return search.matches();
+}
+
 TEST_P(SearchTable, OutputAndCount) {
   const Case& c = GetParam();
   SearchOptions options =
@@ -118,6 +151,16 @@ TEST_P(SearchTable, OutputAndCount) {
   else
     EXPECT_EQ(out, c.expected);
   EXPECT_EQ(n, c.matches);
+  // Skimming whole blocks and going line by line agree, however the data arrives.
+  Deaf deaf;
+  for (size_t chunk : {1000000, 1200, 999, 64, 7})
+    for (SearchListener* listener :
+         {static_cast<SearchListener*>(nullptr), static_cast<SearchListener*>(&deaf)}) {
+      std::string again;
+      EXPECT_EQ(search_in_chunks(c.listing, parse_search(text), options, again, chunk, listener), n)
+          << "chunk " << chunk << (listener ? ", line by line" : "");
+      EXPECT_EQ(again, out) << "chunk " << chunk << (listener ? ", line by line" : "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, SearchTable, ::testing::ValuesIn(cases()),
@@ -226,6 +269,27 @@ TEST(SearchTrace, TellsFormatLinesAndPendingText) {
   EXPECT_EQ(r.lines,
             (std::vector<std::string>{"format x MADRID MADRID\fy\n 0", "line 1 1 x MADRID MADRID",
                                       "pendi y\n", "line -1 0 y\n", "lee z\n", "line -1 0 z\n"}));
+}
+
+}  // namespace
+}  // namespace ketu
+
+namespace ketu {
+namespace {
+
+TEST(SearchCase, MayusNUpperCasesAsciiLettersOnly) {
+  std::string bytes, upper;
+  for (int c = 1; c < 256; ++c) {
+    if (c == '\n' || c == '\f') continue;
+    bytes += static_cast<char>(c);
+    upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  SearchOptions options = search_options("N", "1", "0");
+  for (size_t shift = 0; shift < 8; ++shift) {  // every alignment of the eight-byte steps
+    std::string out;
+    search_listing(bytes.substr(shift) + "\n", parse_search(""), options, out);
+    EXPECT_EQ(out, upper.substr(shift) + "\n");
+  }
 }
 
 }  // namespace
