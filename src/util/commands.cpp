@@ -57,15 +57,9 @@ void report(Process& p, Host& host, int igene, const std::string& text) {
 bool write_whole_file(const std::string& path, std::string_view text) {
   const std::string fresh = path + ".new";
   ::unlink(fresh.c_str());
-  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = open_tmp_file(fresh, O_WRONLY | O_CREAT | O_EXCL, LOG_FILE_MODE);
   if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
+  bool ok = write_whole(fd, text);
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(fresh.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(fresh.c_str());

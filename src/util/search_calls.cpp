@@ -10,6 +10,7 @@
 
 #include "module/host.h"
 #include "module/process.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "util/search.h"
 
@@ -28,10 +29,9 @@ std::string posix_path(std::string_view path) {
   return out;
 }
 
-// Opens a regular file without waiting on a pipe and without following a link in its
-// last component; -1 with errno set otherwise.
-int open_regular(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+// Opens a listing: a regular file, without waiting on a pipe; -1 with errno set otherwise.
+int open_listing(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st {};
   int err = 0;
@@ -46,6 +46,20 @@ int open_regular(const std::string& path, int flags) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// Creates or empties the output file, opened as every file the module writes under tmp
+// (no link followed, a regular file with one name).
+FILE* open_output(const std::string& path) {
+  int fd = open_tmp_file(path, O_WRONLY | O_CREAT, LOG_FILE_MODE);
+  if (fd < 0) return nullptr;
+  FILE* file = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w") : nullptr;
+  if (!file) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return file;
 }
 
 void close_search_output(General& g) {
@@ -141,14 +155,8 @@ bool daxdb_search_ini(Process& p, Host& host, std::string_view sesion, std::stri
   } else {
     g.search_path = documento;
     slot_log1f(p, igene, "daxdb_search_ini. Abre docu=[%.*s]\n", docu_len, documento.data());
-    int fd = open_regular(posix_path(documento), O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd >= 0) {
-      g.search_file = ::fdopen(fd, "w");
-      if (g.search_file)
-        g.search_open = 1;
-      else
-        ::close(fd);
-    }
+    g.search_file = open_output(posix_path(documento));
+    g.search_open = g.search_file ? 1 : 0;
     err = g.search_open ? 0 : errno;
   }
   slot_log1f(p, igene, "daxdb_search_ini. Sale errno=%d  abierto=(%d)\n", err, g.search_open);
@@ -183,7 +191,7 @@ bool daxdb_search_file(Process& p, Host& host, std::string_view sesion, const Se
     return true;
   }
   const std::string path = posix_path(r.listing);
-  int fd = open_regular(path, O_RDONLY);
+  int fd = open_listing(path);
   if (fd < 0) {
     slot_log1f(p, igene, "daxdb_search_file. No se puede abrir [%s] errno=%d\n", path.c_str(),
                errno);

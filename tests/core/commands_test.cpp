@@ -3,6 +3,7 @@
 // standard input, environment), and the batch protocol with an agent of the test's own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -189,6 +190,10 @@ TEST(Commands, EachBatchCallWaitsForItsOwnBatch) {
   fs::create_directories(s.root.str() + "/tmp/pdftk");
   const BatchFiles files = batch_files(s.root.str(), 1);
   std::ofstream(files.done) << "left over\n";  // from an earlier call that timed out
+  // A link planted where the batch file goes is replaced, never written through.
+  const std::string victim = s.root.str() + "/victim";
+  std::ofstream(victim) << "keep\n";
+  fs::create_symlink(victim, files.batch);
   env_put("WWW_EXSYSTEM", "1");
   const std::string out = s.root.str() + "/out.txt";
   std::optional<std::string> result;
@@ -200,6 +205,13 @@ TEST(Commands, EachBatchCallWaitsForItsOwnBatch) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(result.has_value()) << "the call ended before its batch ran";
   EXPECT_EQ(read_file(files.marker), "h\n");
+  EXPECT_EQ(read_file(victim), "keep\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files.batch)));
+  // Readable by the server's account and its group only: a command may hold secrets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(files.batch).permissions() & fs::perms::all),
+            0640 & ~mask);
   EXPECT_EQ(run_sh(files.batch), 0);
   page.join();
   env_unset("WWW_EXSYSTEM");

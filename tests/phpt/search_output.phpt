@@ -35,12 +35,13 @@ daxdb_search_file(\$s, "$root/l.txt", "tres", "0", "S", "1", "0");
 daxdb_end(\$s);
 echo "c: ", file_get_contents("$root/tmp/c.txt");
 PHP);
-echo $r['err'];
+echo str_replace($root, 'ROOT', $r['err']);
 // Only a user other than root meets an unreadable listing.
 echo str_replace($unreadable ? "" : "unreadable: 1", "unreadable: 0", $r['out']);
 ketu_rm($root);
 ?>
 --EXPECT--
+ketu: ROOT/tmp/enlace.html is a symbolic link; nothing is written to it
 too long: 0 0
 link: 0 intacto
 a: uno MADRID
