@@ -81,18 +81,29 @@ std::string absolute_root(std::string_view root) {
   return join_path(cwd, root);
 }
 
+// A command the shell would not run as the page gave it is refused whole: one over its
+// line's limit, or one with a zero byte (everything after it would be dropped).
+bool refused_command(Process& p, Host& host, int igene, std::string_view command, size_t most,
+                     const char* line) {
+  if (command.size() > most) {
+    report(p, host, igene,
+           strprintf("daxdb_system. Orden demasiado larga%s (%zu caracteres, maximo %zu)\n", line,
+                     command.size(), most));
+    return true;
+  }
+  if (command.find('\0') != std::string_view::npos) {
+    report(p, host, igene, "daxdb_system. Orden con un byte nulo: no se ejecuta\n");
+    return true;
+  }
+  return false;
+}
+
 std::string run_batch(Process& p, Host& host, int igene, std::string_view command,
                       const std::string& exsystem) {
-  const char* const name = "daxdb_system";
   slot_log1(p, igene, "daxdb_system dentro if\n");
   slot_log1f(p, igene, "daxdb_system. exsystem=%s isystem=%d\n", exsystem.c_str(), next_isystem());
-  if (command.size() > MAX_BATCH_COMMAND) {
-    report(p, host, igene,
-           strprintf("%s. Orden demasiado larga para el fichero de lotes (%zu caracteres, "
-                     "maximo %zu)\n",
-                     name, command.size(), MAX_BATCH_COMMAND));
+  if (refused_command(p, host, igene, command, MAX_BATCH_COMMAND, " para el fichero de lotes"))
     return "1";
-  }
   const BatchFiles files = batch_files(absolute_root(p.trace.root()), igene);
   // Each call waits for its own batch: a completion file left by an earlier call is
   // gone before the new batch exists, and the old marker before the batch is replaced.
@@ -197,13 +208,7 @@ std::optional<std::string> daxdb_system(Process& p, Host& host, std::string_view
 
   slot_log1(p, igene, "daxdb_system dentro else\n");
   slot_log1f(p, igene, "daxdb_system [%s] \n", sente.c_str());
-  // A command longer than the command line is refused whole, never cut into another.
-  if (command.size() > MAX_COMMAND) {
-    report(p, host, igene,
-           strprintf("daxdb_system. Orden demasiado larga (%zu caracteres, maximo %zu)\n",
-                     command.size(), MAX_COMMAND));
-    return "1";
-  }
+  if (refused_command(p, host, igene, command, MAX_COMMAND, "")) return "1";
   pid_t pid = hsystem(p, host, igene, command, "1");
   const int error = pid ? 0 : errno;
   slot_log1f(p, igene, "daxdb_system ejecutado rc=%d errno=%d _doserrno=%d [%s] \n", 0, error,

@@ -21,8 +21,11 @@ namespace {
 constexpr size_t OUTPUT_CHUNK = 1 << 16;  // output lines are written in chunks of this size
 constexpr size_t READ_CHUNK = 1 << 17;
 
-// Listing and output paths may be written the Windows way.
+// Listing and output paths may be written the Windows way. A path with a zero byte
+// names no file (the system would read it only up to that byte): it is made empty,
+// which nothing opens.
 std::string posix_path(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return {};
   std::string out(path);
   for (char& c : out)
     if (c == '\\') c = '/';

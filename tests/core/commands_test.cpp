@@ -155,6 +155,14 @@ TEST(Commands, DirectModeFailuresAndLimits) {
             std::string::npos);
   EXPECT_EQ(daxdb_system(s.p, s.host, s.sesion, at_limit), "0");
   EXPECT_TRUE(fs::exists(marker));
+  // A zero byte would cut the command short: refused whole.
+  fs::remove(marker);
+  std::string cut = "touch '" + marker + "'";
+  cut += '\0';
+  cut += "; true";
+  EXPECT_EQ(daxdb_system(s.p, s.host, s.sesion, cut), "1");
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_NE(s.host.server.find("Orden con un byte nulo"), std::string::npos);
   EXPECT_EQ(s.host.page, "");
   EXPECT_EQ(daxdb_system(s.p, s.host, std::string(11, '1'), "true"), std::nullopt);
   EXPECT_EQ(s.host.warnings, std::vector<std::string>{"Sesion pasa de la maxima longitud"});

@@ -30,6 +30,9 @@ echo "b: ", daxdb_search_close(\$s), "\n", file_get_contents("$root/tmp/b.txt");
 daxdb_search_ini(\$s, "$root/tmp/d.txt");
 daxdb_search_file(\$s, "$root/secreto.txt", "MADRID", "0", "S", "1", "0");
 echo "unreadable: ", daxdb_search_close(\$s), "\n";
+daxdb_search_ini(\$s, "$root/tmp/d.txt");
+daxdb_search_file(\$s, "$root/l.txt\\0.pdf", "MADRID", "0", "S", "1", "0");
+echo "zero byte: ", daxdb_search_close(\$s), "\n";
 daxdb_search_ini(\$s, "$root/tmp/c.txt");
 daxdb_search_file(\$s, "$root/l.txt", "tres", "0", "S", "1", "0");
 daxdb_end(\$s);
@@ -49,4 +52,5 @@ b: 2
 uno MADRID
 tres MADRID
 unreadable: 0
+zero byte: 0
 c: tres MADRID
