@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,40 @@ TEST(Commands, ABatchLineOverItsLimitIsRefused) {
   env_unset("WWW_EXSYSTEM");
   EXPECT_FALSE(fs::exists(batch_files(s.root.str(), 1).batch));
   EXPECT_NE(s.host.server.find("Orden demasiado larga"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ketu
+
+namespace ketu {
+namespace {
+
+// Pages of several slots run commands while another page changes the environment.
+TEST(CommandThreads, CommandsOfSeveralSlotsWithPutenvAlongside) {
+  env_unset("WWW_EXSYSTEM");
+  ScratchRoot root;
+  Process p;
+  prepare_process(p, root.str(), 8, 10);
+  LoggingHost setup;
+  std::vector<std::string> sessions;
+  for (int i = 0; i < 4; ++i) sessions.push_back(daxdb_sesion(p, setup));
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; !done; ++i) daxdb_putenv(p, "KETU_TEST_TICK", std::to_string(i));
+  });
+  std::vector<std::thread> pages;
+  for (int t = 0; t < 4; ++t)
+    pages.emplace_back([&, t] {
+      LoggingHost host;
+      const std::string out = shell_quote(root.str() + "/t" + std::to_string(t));
+      for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(daxdb_system(p, host, sessions[t], "printf x >> " + out), "0");
+    });
+  for (std::thread& page : pages) page.join();
+  done = true;
+  writer.join();
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(read_file(root.str() + "/t" + std::to_string(t)), "xxxxxxxxxx");
 }
 
 }  // namespace
