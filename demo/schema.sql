@@ -91,6 +91,7 @@ CREATE TABLE xw_ddescri (
 INSERT INTO xw_ddescri (clave, grupo, t_es, t_in, t_fr, t_pt, t_ca, t_al, t_it, t_ru) VALUES
   ('menu.clientes', 'menu', 'Clientes', 'Customers', 'Clients', 'Clientes', 'Clients', 'Kunden', 'Clienti', ''),
   ('menu.pedidos',  'menu', 'Pedidos', 'Orders', 'Commandes', 'Encomendas', 'Comandes', 'Bestellungen', 'Ordini', ''),
+  ('menu.listados', 'menu', 'Listados', 'Listings', 'Listes', 'Listagens', 'Llistats', 'Listen', 'Tabulati', ''),
   ('menu.errores',  'menu', 'Errores SQL', 'SQL errors', 'Erreurs SQL', 'Erros SQL', 'Errors SQL', 'SQL-Fehler', 'Errori SQL', ''),
   ('menu.entrar',   'menu', 'Entrar', 'Sign in', 'Connexion', 'Entrar', 'Entra', 'Anmelden', 'Accedi', ''),
   ('menu.salir',    'menu', 'Salir', 'Sign out', 'Déconnexion', 'Sair', 'Surt', 'Abmelden', 'Esci', ''),

@@ -121,6 +121,7 @@ function demo_header(string $title, string $active): void
     $nav = [
         'index.php' => t('menu.clientes', 'Clientes'),
         'pedidos.php' => t('menu.pedidos', 'Pedidos'),
+        'listados.php' => t('menu.listados', 'Listados'),
         'error.php' => t('menu.errores', 'Errores SQL'),
     ];
     $volver = basename((string)parse_url((string)($_SERVER['REQUEST_URI'] ?? '/'), PHP_URL_PATH)) ?: 'index.php';

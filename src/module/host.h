@@ -6,6 +6,7 @@
 // see module/module_call.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ class Host {
   // A request variable (DOCUMENT_ROOT, REMOTE_USER...): the server's variables first,
   // then the process environment; "" when absent.
   virtual std::string request_variable(const std::string& name) = 0;
+  // Writes a line for the operator to the server's error stream, never to the page.
+  // The text may end with its line feed.
+  virtual void server_log(std::string_view text) {
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::fprintf(stderr, "ketu: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
 };
 
 }  // namespace ketu

@@ -17,7 +17,9 @@ extern "C" {
 #include "session/translation.h"
 #include "session/users.h"
 #include "session/variables.h"
+#include "util/commands.h"
 #include "util/script_loader.h"
+#include "util/search_calls.h"
 
 #include "php/ketu_arginfo.h"
 #include "php/page_values.h"
@@ -329,6 +331,41 @@ PHP_FUNCTION(daxdb_tradu) {
 PHP_FUNCTION(kdaxinfo) {
   ZEND_PARSE_PARAMETERS_NONE();
   if (run_call([&](PhpHost& host) { host.print(ketu::kdaxinfo(P())); })) zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_search_ini) {
+  char *sesion, *documento;
+  size_t sesion_len, documento_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &sesion, &sesion_len, &documento,
+                            &documento_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        if (!ketu::daxdb_search_ini(P(), host, {sesion, sesion_len}, {documento, documento_len}))
+          RETVAL_FALSE;
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_search_file) {
+  char* a[7];
+  size_t n[7];
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sssssss", &a[0], &n[0], &a[1], &n[1], &a[2], &n[2],
+                            &a[3], &n[3], &a[4], &n[4], &a[5], &n[5], &a[6], &n[6]) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        ketu::SearchRequest r{{a[1], n[1]}, {a[2], n[2]}, {a[3], n[3]},
+                              {a[4], n[4]}, {a[5], n[5]}, {a[6], n[6]}};
+        if (!ketu::daxdb_search_file(P(), host, {a[0], n[0]}, r)) RETVAL_FALSE;
+      }))
+    zend_bailout();
+}
+
+PHP_FUNCTION(daxdb_search_close) {
+  session_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_search_close);
+}
+
+PHP_FUNCTION(daxdb_system) {
+  session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_system);
 }
 
 zend_module_entry ketu_module_entry = {

@@ -12,6 +12,12 @@ function daxdb_sesion(): string {}
 
 function daxdb_end(string $sesion): bool {}
 
+function daxdb_search_ini(string $sesion, string $documento): ?bool {}
+
+function daxdb_search_file(string $para1, string $para2, string $para3, string $para4, string $para5, string $para6, string $para7): ?bool {}
+
+function daxdb_search_close(string $sesion): string|false {}
+
 function daxdb_informa(string $para1, string $para2, string $para3, string $para4): ?bool {}
 
 function daxdb_revisa(string $sesion): ?bool {}
@@ -29,6 +35,8 @@ function daxdb_encrip_on(string $sesion): string {}
 function daxdb_encrip_off(string $sesion): string {}
 
 function daxdb_killdll(): never {}
+
+function daxdb_system(string $sesion, string $documento): string|false {}
 
 function daxdb_putenv(string $sesion, string $documento): null {}
 

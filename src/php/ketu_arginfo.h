@@ -1,11 +1,30 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 6af0327df02e1d9f581802ea7eb7489138996a35 */
+ * Stub hash: 625fb8c8a45d79000682555873f97d43aa4a6cea */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_end, 0, 1, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_search_ini, 0, 2, _IS_BOOL, 1)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_search_file, 0, 7, _IS_BOOL, 1)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para4, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para5, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para6, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para7, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_search_close, 0, 1, MAY_BE_STRING|MAY_BE_FALSE)
 	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
@@ -49,6 +68,11 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_encrip_off, 0, 1, IS_STRIN
 ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_killdll, 0, 0, IS_NEVER, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_system, 0, 2, MAY_BE_STRING|MAY_BE_FALSE)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_putenv, 0, 2, IS_NULL, 0)
@@ -101,6 +125,9 @@ ZEND_END_ARG_INFO()
 
 ZEND_FUNCTION(daxdb_sesion);
 ZEND_FUNCTION(daxdb_end);
+ZEND_FUNCTION(daxdb_search_ini);
+ZEND_FUNCTION(daxdb_search_file);
+ZEND_FUNCTION(daxdb_search_close);
 ZEND_FUNCTION(daxdb_informa);
 ZEND_FUNCTION(daxdb_revisa);
 ZEND_FUNCTION(daxdb_entorno);
@@ -110,6 +137,7 @@ ZEND_FUNCTION(daxdb_diccio);
 ZEND_FUNCTION(daxdb_encrip_on);
 ZEND_FUNCTION(daxdb_encrip_off);
 ZEND_FUNCTION(daxdb_killdll);
+ZEND_FUNCTION(daxdb_system);
 ZEND_FUNCTION(daxdb_putenv);
 ZEND_FUNCTION(daxdb_daxbase);
 ZEND_FUNCTION(daxdb_entolocal);
@@ -124,6 +152,9 @@ ZEND_FUNCTION(daxdb_tradu);
 static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_sesion, arginfo_daxdb_sesion)
 	ZEND_FE(daxdb_end, arginfo_daxdb_end)
+	ZEND_FE(daxdb_search_ini, arginfo_daxdb_search_ini)
+	ZEND_FE(daxdb_search_file, arginfo_daxdb_search_file)
+	ZEND_FE(daxdb_search_close, arginfo_daxdb_search_close)
 	ZEND_FE(daxdb_informa, arginfo_daxdb_informa)
 	ZEND_FE(daxdb_revisa, arginfo_daxdb_revisa)
 	ZEND_FE(daxdb_entorno, arginfo_daxdb_entorno)
@@ -133,6 +164,7 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_encrip_on, arginfo_daxdb_encrip_on)
 	ZEND_FE(daxdb_encrip_off, arginfo_daxdb_encrip_off)
 	ZEND_FE(daxdb_killdll, arginfo_daxdb_killdll)
+	ZEND_FE(daxdb_system, arginfo_daxdb_system)
 	ZEND_FE(daxdb_putenv, arginfo_daxdb_putenv)
 	ZEND_FE(daxdb_daxbase, arginfo_daxdb_daxbase)
 	ZEND_FE(daxdb_entolocal, arginfo_daxdb_entolocal)

@@ -91,4 +91,15 @@ std::string PhpHost::request_variable(const std::string& name) {
   return out;
 }
 
+// The server's own log: the error_log file when one is set, else the SAPI's logger
+// (standard error of the CLI and the built-in server, php-fpm's log, Apache's).
+void PhpHost::server_log(std::string_view text) {
+  guarded([&] {
+    std::string line = "ketu: ";
+    line.append(text);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    php_log_err(line.data());
+  });
+}
+
 }  // namespace ketu::php

@@ -31,6 +31,7 @@ class PhpHost final : public Host {
   void set_global(std::string_view name, std::string_view value) override;
   void set_global(std::string_view name, long long value) override;
   std::string request_variable(const std::string& name) override;
+  void server_log(std::string_view text) override;
 
   bool bailed_out() const { return bailed_out_; }
 

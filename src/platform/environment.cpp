@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
@@ -31,6 +33,13 @@ unsigned char byte_setting(const char* name, unsigned char fallback) {
   long value = std::strtol(text.c_str(), &end, 0);
   if (*end != '\0' || value < 0 || value > 255) return fallback;
   return static_cast<unsigned char>(value);
+}
+
+std::vector<std::string> env_snapshot() {
+  std::shared_lock guard(env_lock());
+  std::vector<std::string> out;
+  for (char** entry = environ; entry && *entry; ++entry) out.emplace_back(*entry);
+  return out;
 }
 
 void env_unset(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketu {
 
@@ -16,6 +17,10 @@ bool env_put(const std::string& name, const std::string& value);
 
 // A one-byte setting (decimal or 0x hexadecimal); the fallback when unset or not a byte.
 unsigned char byte_setting(const char* name, unsigned char fallback);
+
+// A copy of the whole environment ("NAME=value" entries), taken under the lock, for
+// a program about to be started.
+std::vector<std::string> env_snapshot();
 
 // Removes the variable (used by tests and tools that start from a clean slate).
 void env_unset(const std::string& name);
