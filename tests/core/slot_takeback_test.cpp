@@ -191,6 +191,9 @@ TEST(SlotTakeBackThreads, TakingBackNeverRacesACall) {
       RecordingHost host;
       for (int i = 0; i < 300; ++i) {
         begin_request();
+        // Time passes with the pages too, so that abandoned slots grow idle however the
+        // machine schedules the clock thread.
+        if (i % 4 == 0) advance_monotonic_for_tests(300);
         std::string s = daxdb_sesion(p, host);
         if (s == "-1") continue;
         daxdb_informa(p, host, s, "PAGINA", std::to_string(t));
