@@ -82,7 +82,9 @@ std::string masked_value(std::string_view name, std::string_view value) {
 }
 
 ShownVariable shown_variable(std::string_view name, std::string_view value) {
-  const size_t blank = name.find_first_of(" \t\r\n\v\f");
+  // '=' too: "WWW_PASSWD=secret..." written without its blanks puts the secret's first
+  // characters in the name.
+  const size_t blank = name.find_first_of(" \t\r\n\v\f=");
   if (blank == std::string_view::npos) return {std::string(name), masked_value(name, value)};
   const std::string_view head = name.substr(0, blank);
   size_t rest = blank;

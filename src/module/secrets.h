@@ -29,9 +29,9 @@ std::string mask_request_uri(std::string_view uri);
 // The value as a trace may show it under its name.
 std::string masked_value(std::string_view name, std::string_view value);
 
-// A variable as a trace shows it. A name with a blank or tab inside comes from a line
-// whose value started before its column: what follows the blank is shown masked by
-// the name before it, as though the value began there.
+// A variable as a trace shows it. A name with a blank, tab or '=' inside comes from a
+// line whose value started before its column: what follows is shown masked by the
+// name before it, as though the value began there.
 struct ShownVariable {
   std::string name, value;
 };

@@ -90,6 +90,9 @@ TEST(Masking, NamesHoldingPartOfTheirValue) {
       {"WWW_PASSWD\t\tsecret", "secret12345", "WWW_PASSWD\t\t", "xxxxx"},
       {"WWW_DSN\tDSN=a;PWD=b", "cd;UID=x", "WWW_DSN\t", "DSN=a;PWD=xxxxx;UID=x"},
       {"X\tPWDsecret", "v", "X\t", "xxxxx"},
+      {"WWW_PASSWD=S3cr3tS", "3cr3t", "WWW_PASSWD", "xxxxx"},
+      {"WWW_DSN=DSN=a;PWD", "=b;UID=x", "WWW_DSN", "=DSN=a;PWD=xxxxx;UID=x"},
+      {"WWW_TEST=1xxxxxxx", "x", "WWW_TEST=1xxxxxxx", "x"},
       {"WWW_TEST\t1", "x", "WWW_TEST\t1", "x"},
       {"WWW_TEST", "1", "WWW_TEST", "1"},
   };
