@@ -157,23 +157,12 @@ class Report {
 
 using L = Report::Level;
 
-// The password entries of a connection string, for the report's secret list: the value
-// after PWD= or PASSWORD=, up to ';' (or, braced, up to the closing brace).
-// Returns whether it found one.
+// The secret values of a connection string, as the module masks them, for the report's
+// secret list. Returns whether it found one.
 bool keep_connection_secrets(Report& r, std::string_view dsn) {
-  const std::string upper = ketu::to_upper(dsn);
-  bool found = false;
-  for (const char* key : {"PWD=", "PASSWORD="}) {
-    for (size_t at = upper.find(key); at != std::string::npos; at = upper.find(key, at + 1)) {
-      const size_t from = at + std::strlen(key);
-      const bool braced = from < dsn.size() && dsn[from] == '{';
-      size_t to = dsn.find(braced ? '}' : ';', from);
-      if (braced && to != std::string::npos) ++to;
-      r.keep_secret(std::string(dsn.substr(from, to == std::string::npos ? to : to - from)));
-      found = true;
-    }
-  }
-  return found;
+  const std::vector<std::string> secrets = ketu::connection_string_secrets(dsn);
+  for (const std::string& secret : secrets) r.keep_secret(secret);
+  return !secrets.empty();
 }
 
 std::string shown_text(std::string_view text) {

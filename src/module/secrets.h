@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketu {
 
@@ -22,6 +23,10 @@ bool is_secret_name(std::string_view name);
 // The text with the value of every key=value entry whose key holds a secret shown as
 // "xxxxx": a connection string, or a driver's message that quotes one.
 std::string mask_connection_string(std::string_view text);
+
+// The values mask_connection_string hides, each as written and, when braced, as the
+// driver reads it: for a tool that must hide them wherever else they turn up.
+std::vector<std::string> connection_string_secrets(std::string_view text);
 
 // A page address with the values of its secret query parameters masked.
 std::string mask_request_uri(std::string_view uri);
