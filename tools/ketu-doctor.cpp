@@ -27,6 +27,7 @@
 #include "db/password.h"
 #include "module/config_files.h"
 #include "module/process.h"
+#include "module/secrets.h"
 #include "module/startup.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -46,55 +47,64 @@ constexpr const char* kUsage =
 // The settings ketu reads today, so that a misspelt or lower-case name, or one too long
 // for the 18 name columns of entorno.ini, can be told apart from a site's own variable.
 // Later layers add their settings here.
+enum class ReadBy {
+  this_build,
+  later_layer,  // a product layer that is not available yet
+  slot_ini,     // a session's INI file (config/daxbase.ini...), never the environment
+};
 struct KnownSetting {
   const char* name;
-  bool read_by_this_build;  // false: read by a product layer that is not available yet
+  ReadBy read_by = ReadBy::this_build;
 };
 constexpr KnownSetting kSettings[] = {
-    {"WWW_ROOT", true},
-    {"WWW_TEST", true},
-    {"MERKO_", true},
-    {"WWW_TIPOBD", true},
-    {"WWW_TIPOBD1", true},
-    {"WWW_ORIGEN", true},
-    {"WWW_TIPO_ODBC", true},
-    {"WWW_CERRARCUR", true},
-    {"WWW_RENE", true},
-    {"WWW_GLOBAL", true},
-    {"WWW_GLOBAL1", true},
-    {"WWW_EBCDIC", true},
-    {"WWW_CURSOR", true},
-    {"WWW_ISOLATION", true},
-    {"WWW_ANSITOOEM", true},
-    {"WWW_DATEFORMAT", true},
-    {"WWW_DSN", true},
-    {"WWW_DSNE", true},
-    {"WWW_PASSWDE", true},
-    {"WWW_SERVIDOR", true},
-    {"WWW_NOMBREBD", true},
-    {"WWW_ORA_NLS", true},
-    {"DAXINI", true},
-    {"DAXPERFIL", true},
-    {"KETU_LOADER_MASK", true},
-    {"KETU_PASSWORD_MASK", true},
-    {"KETU_SCRAMBLE_PLAIN", true},
-    {"KETU_SCRAMBLE_CODED", true},
-    {"WWW_PASSWD", false},
-    {"WWW_USERBD", false},
-    {"WWW_DESARROLLO", false},
-    {"WWW_MAXPROCS", false},
-    {"WWW_TNS", false},
-    {"WWW_SERVAS", false},
-    {"WWW_SERVPORT", false},
-    {"WWW_MULTIAS", false},
-    {"WWW_COMPRI", false},
-    {"WWW_LIBL", false},
-    {"WWW_BUFSIZE", false},
-    {"WWW_THTIMEOUT", false},
-    {"WWW_LANG", false},
-    {"WWW_EXSYSTEM", false},
-    {"WWW_IWINDOWS", false},
-    {"WWW_IDOMAIN", false},
+    {"WWW_ROOT"},
+    {"WWW_TEST"},
+    {"MERKO_"},
+    {"WWW_TIPOBD"},
+    {"WWW_TIPOBD1"},
+    {"WWW_ORIGEN"},
+    {"WWW_TIPO_ODBC"},
+    {"WWW_CERRARCUR"},
+    {"WWW_RENE"},
+    {"WWW_GLOBAL"},
+    {"WWW_GLOBAL1"},
+    {"WWW_EBCDIC"},
+    {"WWW_CURSOR"},
+    {"WWW_ISOLATION"},
+    {"WWW_ANSITOOEM"},
+    {"WWW_DATEFORMAT"},
+    {"WWW_DSN"},
+    {"WWW_DSNE"},
+    {"WWW_PASSWDE"},
+    {"WWW_SERVIDOR"},
+    {"WWW_NOMBREBD"},
+    {"WWW_ORA_NLS"},
+    {"DAXINI"},
+    {"DAXPERFIL"},
+    {"KETU_LOADER_MASK"},
+    {"KETU_PASSWORD_MASK"},
+    {"KETU_SCRAMBLE_PLAIN"},
+    {"KETU_SCRAMBLE_CODED"},
+    {"WWW_IWINDOWS"},
+    {"WWW_IDOMAIN"},
+    {"ADMIN"},
+    {"KETU_SLOT_IDLE_SECONDS"},
+    {"WWW_ENCRIP_BD", ReadBy::slot_ini},
+    {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
+    {"WWW_PASSWD", ReadBy::later_layer},
+    {"WWW_USERBD", ReadBy::later_layer},
+    {"WWW_DESARROLLO", ReadBy::later_layer},
+    {"WWW_MAXPROCS", ReadBy::later_layer},
+    {"WWW_TNS", ReadBy::later_layer},
+    {"WWW_SERVAS", ReadBy::later_layer},
+    {"WWW_SERVPORT", ReadBy::later_layer},
+    {"WWW_MULTIAS", ReadBy::later_layer},
+    {"WWW_COMPRI", ReadBy::later_layer},
+    {"WWW_LIBL", ReadBy::later_layer},
+    {"WWW_BUFSIZE", ReadBy::later_layer},
+    {"WWW_THTIMEOUT", ReadBy::later_layer},
+    {"WWW_LANG", ReadBy::later_layer},
+    {"WWW_EXSYSTEM", ReadBy::later_layer},
 };
 
 const KnownSetting* known_setting(std::string_view name) {
@@ -147,23 +157,12 @@ class Report {
 
 using L = Report::Level;
 
-// The password entries of a connection string, for the report's secret list: the value
-// after PWD= or PASSWORD=, up to ';' (or, braced, up to the closing brace).
-// Returns whether it found one.
+// The secret values of a connection string, as the module masks them, for the report's
+// secret list. Returns whether it found one.
 bool keep_connection_secrets(Report& r, std::string_view dsn) {
-  const std::string upper = ketu::to_upper(dsn);
-  bool found = false;
-  for (const char* key : {"PWD=", "PASSWORD="}) {
-    for (size_t at = upper.find(key); at != std::string::npos; at = upper.find(key, at + 1)) {
-      const size_t from = at + std::strlen(key);
-      const bool braced = from < dsn.size() && dsn[from] == '{';
-      size_t to = dsn.find(braced ? '}' : ';', from);
-      if (braced && to != std::string::npos) ++to;
-      r.keep_secret(std::string(dsn.substr(from, to == std::string::npos ? to : to - from)));
-      found = true;
-    }
-  }
-  return found;
+  const std::vector<std::string> secrets = ketu::connection_string_secrets(dsn);
+  for (const std::string& secret : secrets) r.keep_secret(secret);
+  return !secrets.empty();
 }
 
 std::string shown_text(std::string_view text) {
@@ -216,28 +215,20 @@ void check_directories(Report& r, const std::string& root) {
                           std::filesystem::read_symlink(tmp, ec).string() +
                           ": make sure it is the site's own directory");
   }
-  if (::stat(tmp.c_str(), &st) != 0) {
-    r.say(L::error, tmp + " cannot be reached (" + std::strerror(errno) +
-                        "): every PHP process that loads the module ends at start-up with "
+  // Start-up's own test, so that the doctor names the reason a worker would give.
+  if (const std::string why = ketu::directory_problem(tmp); !why.empty()) {
+    const bool directory = ::stat(tmp.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    r.say(L::error, why + (directory ? " for uid " + std::to_string(::geteuid()) : "") +
+                        ": every PHP process that loads the module ends at start-up with "
                         "\"Superado numero MPID, asignacion procesos.\"");
-    return;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    r.say(L::error, tmp +
-                        " is not a directory: every PHP process that loads the module ends "
-                        "at start-up");
-    return;
-  }
-  const bool as_root = ::geteuid() == 0;
-  if (::access(tmp.c_str(), W_OK | X_OK) != 0)
-    r.say(L::error, tmp + " is not writable by this user (uid " + std::to_string(::geteuid()) +
-                        "): the module cannot claim a process number there");
-  else
+    if (!directory) return;
+  } else if (::stat(tmp.c_str(), &st) == 0) {
     r.say(L::ok, tmp + " is a writable directory (owner uid " + std::to_string(st.st_uid) +
                      ", mode " + mode_text(st.st_mode) + ")" +
-                     (as_root ? "; checked as root: the web server's user must be able to "
-                                "write it too"
-                              : ""));
+                     (::geteuid() == 0 ? "; checked as root: the web server's user must be "
+                                         "able to write it too"
+                                       : ""));
+  }
   if (st.st_mode & S_IWOTH)
     r.say(L::warning, tmp + " is writable by every user of the machine (mode " +
                           mode_text(st.st_mode) +
@@ -284,10 +275,6 @@ bool has_lower_case(std::string_view text) {
   for (char c : text)
     if (c >= 'a' && c <= 'z') return true;
   return false;
-}
-
-bool secret_name(std::string_view name) {
-  return ketu::masked_value(name, "probe") != "probe";
 }
 
 // What was wrong with one line, if anything; the caller has printed the line.
@@ -358,8 +345,12 @@ void check_entorno_line(Report& r, int number, std::string_view line,
   if (var->name == "WWW_ROOT")
     r.say(L::warning, at + ": WWW_ROOT has no effect here: the root is read before "
                            "entorno.ini, from the server's environment");
-  if (const KnownSetting* s = known_setting(var->name); s && !s->read_by_this_build)
+  if (const KnownSetting* s = known_setting(var->name); s && s->read_by == ReadBy::later_layer)
     r.say(L::note, at + ": " + var->name + " is read by a product layer not available yet");
+  else if (s && s->read_by == ReadBy::slot_ini)
+    r.say(L::warning, at + ": " + var->name +
+                          " has no effect here: it is read from the session's INI file "
+                          "(config/daxbase.ini, or the one DAXINI/DAXPERFIL name)");
   if (auto earlier = defined.find(var->name); earlier != defined.end())
     r.say(L::note, strprintf("%s: %s again: replaces the value of line %d", at.c_str(),
                              var->name.c_str(), earlier->second));
@@ -386,12 +377,18 @@ void check_entorno(Report& r, const ketu::Process& p, bool holds_password) {
     const std::string_view text = ketu::trim_right_blanks(line);
     if (text.empty() || text[0] == '#' || text[0] == '$') return true;
     const auto var = ketu::parse_entorno_line(line);
-    const bool clean = var && var->name.find_first_of(" \t=") == std::string::npos;
     const std::string word = first_word(text.substr(0, ketu::ENTORNO_NAME_COLUMNS));
-    if (clean)
-      r.show(strprintf("line %-4d %s = %s", number, var->name.c_str(),
-                       shown_text(ketu::masked_value(var->name, var->value)).c_str()));
-    else if (!var && word.size() == text.size())
+    if (var) {
+      // As the process trace shows it: a name that holds part of its value gives way at
+      // the blank, tab or '=' and the rest is masked by the name before it.
+      const ketu::ShownVariable shown = ketu::shown_variable(var->name, var->value);
+      const bool clean =
+          shown.name == var->name && shown.name.find_first_of(" \t=") == std::string::npos;
+      const bool cut = shown.name.size() < var->name.size();
+      r.show(strprintf("line %-4d %s%s = %s", number,
+                       clean ? shown.name.c_str() : shown_text(shown.name).c_str(),
+                       cut ? "..." : "", shown_text(shown.value).c_str()));
+    } else if (word.size() == text.size())
       r.show(strprintf("line %-4d %s (no value)", number, word.c_str()));
     else
       r.show(strprintf("line %-4d %s ... (not shown, see below)", number, word.c_str()));
@@ -437,6 +434,34 @@ void check_product_name(Report& r, const char* setting, bool only_as400) {
                         (near ? std::string("; write ") + product_name(*near) : ""));
 }
 
+// What WWW_ORIGEN, the product behind an ODBC source, makes of every cursor and of the
+// statements that name MERKO_ tables.
+void check_odbc_source(Report& r, const ketu::Settings& s) {
+  r.say(L::ok, strprintf("product behind the ODBC source: %s (%d) (WWW_ORIGEN)",
+                         product_name(s.origen), s.origen));
+  if (ketu::env_get("WWW_ORIGEN").empty())
+    r.say(L::warning,
+          "WWW_ORIGEN is not set, so the source counts as SQL Server: every new cursor sends "
+          "\"set dateformat\" (and \"use\" when WWW_NOMBREBD is set), which fail into "
+          "sql.log on any other product; set WWW_ORIGEN to the product behind the source "
+          "(ODBC for SQLite, PostgreSQL and the like), or to SQLSERVER if it is one");
+  if (s.origen == ketu::SQLSERVER || s.origen == ketu::ORACLE) return;
+  const std::string merko = ketu::env_get("MERKO_");
+  if (!merko.empty() && !ketu::refuse_prefix_value(merko)) return;
+  // The AS/400 dialect is what a DB2 source speaks; anywhere else it breaks statements.
+  const bool db2 = s.origen == ketu::ODBC_DB2 || s.origen == ketu::DB400;
+  r.say(db2 ? L::note : L::warning,
+        strprintf("WWW_ORIGEN %s without a MERKO_ mapping: statements that name a MERKO_ "
+                  "table are rewritten in the AS/400 dialect (TOP n becomes FETCH FIRST n "
+                  "ROWS only, IDENTI becomes RRN(table), + between strings ||, MERKO_ is "
+                  "dropped)%s",
+                  product_name(s.origen),
+                  db2 ? ""
+                      : "; set MERKO_ to the prefix the tables have here (main. on "
+                        "SQLite, the schema and a dot elsewhere); build/ketu-rewrite "
+                        "shows what a statement becomes"));
+}
+
 void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   const ketu::Settings& s = p.settings;
   r.section("Settings in force");
@@ -466,9 +491,7 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
           "statements that name a MERKO_ table are marked for it and do not run");
   else if (s.tipobd1 != ketu::NONE)
     r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
-  if (s.tipobd == ketu::ODBC)
-    r.say(L::ok, strprintf("product behind the ODBC source: %s (%d) (WWW_ORIGEN)",
-                           product_name(s.origen), s.origen));
+  if (s.tipobd == ketu::ODBC) check_odbc_source(r, s);
 
   if (s.nglobal < 1)
     r.say(L::error, "WWW_GLOBAL " + shown_text(s.www_global) +
@@ -509,6 +532,25 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
     r.say(L::warning, "WWW_ISOLATION is longer than 127 characters: it is cut");
   if (ketu::env_get("WWW_DATEFORMAT").size() > ketu::MAX_DATEFORMAT)
     r.say(L::warning, "WWW_DATEFORMAT is longer than 31 characters: it is cut");
+
+  const std::string idle = ketu::env_get("KETU_SLOT_IDLE_SECONDS");
+  if (s.slot_idle_seconds > 0)
+    r.say(L::ok, strprintf("with no slot free, a slot whose last call is %d s old is taken "
+                           "back (KETU_SLOT_IDLE_SECONDS)",
+                           s.slot_idle_seconds));
+  else if (!idle.empty())
+    r.say(L::warning, "KETU_SLOT_IDLE_SECONDS " + shown_text(idle) +
+                          " is not a positive number of seconds: slots are never taken back");
+
+  if (ketu::env_get("WWW_IWINDOWS") == "1") {
+    if (ketu::env_get("ADMIN").starts_with('1'))
+      r.say(L::note, "ADMIN 1: logins check user and password; WWW_IWINDOWS has no effect");
+    else
+      r.say(L::note,
+            "WWW_IWINDOWS 1: daxdb_valida_usuario takes the account the web server "
+            "authenticated (LOGON_USER, else REMOTE_USER, else USERNAME) and checks no "
+            "password: the web server must authenticate every request that reaches a login");
+  }
 
   // The values of the system's own: a setting that is not usable leaves the built-in one.
   for (const char* mask : {"KETU_LOADER_MASK", "KETU_PASSWORD_MASK"}) {
@@ -693,7 +735,7 @@ int main(int argc, char** argv) {
   bool entorno_password = false;
   ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"), [&](std::string_view line) {
     if (auto var = ketu::parse_entorno_line(line)) {
-      if (secret_name(first_word(var->name))) {
+      if (ketu::is_secret_name(first_word(var->name))) {
         r.keep_secret(var->value);
         entorno_password = true;
       }

@@ -33,27 +33,38 @@ size_t past_closing_brace(std::string_view text, size_t open) {
   return text.size();
 }
 
-// Masks the value of every key=value entry of text whose key holds a secret. A value
-// runs to the first of ends, or over its braces and then to the first of ends.
-std::string mask_entries(std::string_view text, std::string_view ends) {
-  std::string out;
-  size_t copied = 0;
+// Calls found(from, to) for the value of every key=value entry of text whose key holds
+// a secret, in order. A value runs to the first of ends, or over its braces and then to
+// the first of ends.
+template <class Found>
+void for_each_secret_value(std::string_view text, std::string_view ends, Found found) {
+  size_t done = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '=') continue;
     size_t key_end = i;
-    while (key_end > copied && is_blank(text[key_end - 1])) --key_end;
+    while (key_end > done && is_blank(text[key_end - 1])) --key_end;
     size_t key = key_end;
-    while (key > copied && is_key_char(text[key - 1])) --key;
+    while (key > done && is_key_char(text[key - 1])) --key;
     if (key == key_end || !is_secret_name(text.substr(key, key_end - key))) continue;
     size_t end = i + 1;
     while (end < text.size() && is_blank(text[end])) ++end;
     if (end < text.size() && text[end] == '{') end = past_closing_brace(text, end);
     while (end < text.size() && ends.find(text[end]) == std::string_view::npos) ++end;
-    out.append(text.substr(copied, i + 1 - copied));
-    out += MASKED;
-    copied = end;
+    found(i + 1, end);
+    done = end;
     i = end - 1;  // the loop steps onto the end character
   }
+}
+
+// The text with every secret value of for_each_secret_value shown as "xxxxx".
+std::string mask_entries(std::string_view text, std::string_view ends) {
+  std::string out;
+  size_t copied = 0;
+  for_each_secret_value(text, ends, [&](size_t from, size_t to) {
+    out.append(text.substr(copied, from - copied));
+    out += MASKED;
+    copied = to;
+  });
   if (copied == 0) return std::string(text);
   out.append(text.substr(copied));
   return out;
@@ -72,6 +83,26 @@ std::string mask_connection_string(std::string_view text) {
   return mask_entries(text, ";");
 }
 
+std::vector<std::string> connection_string_secrets(std::string_view text) {
+  std::vector<std::string> out;
+  for_each_secret_value(text, ";", [&](size_t from, size_t to) {
+    std::string_view value = text.substr(from, to - from);
+    while (!value.empty() && is_blank(value.front())) value.remove_prefix(1);
+    if (value.empty()) return;
+    out.emplace_back(value);
+    if (value.front() != '{') return;
+    // As the driver reads it: inside its braces, "}}" a brace.
+    std::string inner;
+    const size_t close = past_closing_brace(value, 0);
+    for (size_t i = 1; i + 1 < close; ++i) {
+      inner += value[i];
+      if (value[i] == '}') ++i;
+    }
+    if (!inner.empty()) out.push_back(std::move(inner));
+  });
+  return out;
+}
+
 std::string mask_request_uri(std::string_view uri) {
   return mask_entries(uri, "&;#");
 }
@@ -82,7 +113,9 @@ std::string masked_value(std::string_view name, std::string_view value) {
 }
 
 ShownVariable shown_variable(std::string_view name, std::string_view value) {
-  const size_t blank = name.find_first_of(" \t\r\n\v\f");
+  // '=' too: "WWW_PASSWD=secret..." written without its blanks puts the secret's first
+  // characters in the name.
+  const size_t blank = name.find_first_of(" \t\r\n\v\f=");
   if (blank == std::string_view::npos) return {std::string(name), masked_value(name, value)};
   const std::string_view head = name.substr(0, blank);
   size_t rest = blank;

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketu {
 
@@ -23,15 +24,19 @@ bool is_secret_name(std::string_view name);
 // "xxxxx": a connection string, or a driver's message that quotes one.
 std::string mask_connection_string(std::string_view text);
 
+// The values mask_connection_string hides, each as written and, when braced, as the
+// driver reads it: for a tool that must hide them wherever else they turn up.
+std::vector<std::string> connection_string_secrets(std::string_view text);
+
 // A page address with the values of its secret query parameters masked.
 std::string mask_request_uri(std::string_view uri);
 
 // The value as a trace may show it under its name.
 std::string masked_value(std::string_view name, std::string_view value);
 
-// A variable as a trace shows it. A name with a blank or tab inside comes from a line
-// whose value started before its column: what follows the blank is shown masked by
-// the name before it, as though the value began there.
+// A variable as a trace shows it. A name with a blank, tab or '=' inside comes from a
+// line whose value started before its column: what follows is shown masked by the
+// name before it, as though the value began there.
 struct ShownVariable {
   std::string name, value;
 };

@@ -82,6 +82,15 @@ TEST(Masking, DriverMessagesAndPageAddresses) {
   EXPECT_EQ(mask_request_uri("/a.php?id=1#password=p"), "/a.php?id=1#password=xxxxx");
 }
 
+// What a tool must hide beyond the masked text: each secret as written and as read.
+TEST(Masking, SecretsOfAConnectionString) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(connection_string_secrets("DSN=a;PWD=s3;UID=u"), V{"s3"});
+  EXPECT_EQ(connection_string_secrets("Pwd = {a}}b;c};Secret=x"), (V{"{a}}b;c}", "a}b;c", "x"}));
+  EXPECT_EQ(connection_string_secrets("DSN=a;PWD=;UID=u"), V{});
+  EXPECT_EQ(connection_string_secrets("no password here"), V{});
+}
+
 // A line padded with tabs puts part of its value into the name.
 TEST(Masking, NamesHoldingPartOfTheirValue) {
   const struct {
@@ -90,6 +99,9 @@ TEST(Masking, NamesHoldingPartOfTheirValue) {
       {"WWW_PASSWD\t\tsecret", "secret12345", "WWW_PASSWD\t\t", "xxxxx"},
       {"WWW_DSN\tDSN=a;PWD=b", "cd;UID=x", "WWW_DSN\t", "DSN=a;PWD=xxxxx;UID=x"},
       {"X\tPWDsecret", "v", "X\t", "xxxxx"},
+      {"WWW_PASSWD=S3cr3tS", "3cr3t", "WWW_PASSWD", "xxxxx"},
+      {"WWW_DSN=DSN=a;PWD", "=b;UID=x", "WWW_DSN", "=DSN=a;PWD=xxxxx;UID=x"},
+      {"WWW_TEST=1xxxxxxx", "x", "WWW_TEST=1xxxxxxx", "x"},
       {"WWW_TEST\t1", "x", "WWW_TEST\t1", "x"},
       {"WWW_TEST", "1", "WWW_TEST", "1"},
   };

@@ -1,5 +1,5 @@
 --TEST--
-ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/
+ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/; what WWW_ORIGEN and MERKO_ make of the statements
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -13,6 +13,8 @@ $odbc = "WWW_TIPOBD        ODBC";
 $names = fn($n) => implode("\n", array_map(fn($i) => "T$i", range(1, $n))) . "\n";
 $scrambled = trim(shell_exec(escapeshellarg(ketu_tool('ketu-password')) . ' ketu-secret'));
 
+// Every case reads an SQLite-like source and maps MERKO_, unless it says otherwise.
+$source = ['WWW_ORIGEN' => 'ODBC', 'MERKO_' => 'main.'];
 // [name, config files, environment, what to do to the root first]
 $cases = [
     ['tabs', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_PASSWD\t\tS3cr3t-tab", "WWW_TEST\t1", "WWW_DSN           $sqlite"])], [], null],
@@ -33,6 +35,13 @@ $cases = [
      fn($root) => chmod("$root/config/entorno.ini", 0644)],
     ['no entorno.ini, full trace', [], ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $sqlite], null],
     ['good on SQLite', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite;PWD=S3cr3t-good"])], [], null],
+    // What the product behind the source makes of new cursors and of MERKO_ statements.
+    ['no WWW_ORIGEN', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], ['WWW_ORIGEN' => ''], null],
+    ['WWW_ORIGEN ODBC, MERKO_ unset', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], ['MERKO_' => ''], null],
+    ['WWW_ORIGEN ODBC, MERKO_ refused', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], ['MERKO_' => 'MERKO_X'], null],
+    ['WWW_ORIGEN ODBC_DB2, MERKO_ unset', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], ['WWW_ORIGEN' => 'ODBC_DB2', 'MERKO_' => ''], null],
+    ['login and slot settings', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_ENCRIP_PASS   1", "WWW_PASSWD=S3cr3t-eq-and-more-of-it", "WWW_DSN           $sqlite"])],
+     ['KETU_SLOT_IDLE_SECONDS' => 'soon'], null],
 ];
 if (isset($backends['postgresql'])) {
     $pg = $backends['postgresql']['dsn'];
@@ -51,11 +60,13 @@ foreach ($cases as [$name, $files, $env, $prepare]) {
     if (is_file("$root/config/entorno.ini")) chmod("$root/config/entorno.ini", 0640);
     if ($prepare) $prepare($root);
     $before = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
-    [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, $env));
+    [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, array_merge($source, $env)));
     $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     echo "== $name: exit $rc\n";
     foreach (explode("\n", $out) as $line) {
         if (preg_match('/^  (warning|error) +(.*)$/', $line, $m)) echo "$m[1]: $m[2]\n";
+        // A line whose name holds part of its value, as the process trace shows it.
+        if (preg_match("/^  (line \\d+) +('.*)$/", $line, $m)) echo "shown: $m[1] $m[2]\n";
         if (preg_match('/^  ok +(connected.*)$/', $line, $m)) echo "ok: $m[1]\n";
     }
     if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '/', $out)) echo "SECRET PRINTED\n$out";
@@ -68,7 +79,7 @@ echo "== usage\n";
 [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--bogus'], ketu_env('/nonexistent'));
 echo "exit $rc\n";
 $root = ketu_root(['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/x.db"])]);
-[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--root', $root, '--no-connect'], ketu_env('/nonexistent'));
+[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--root', $root, '--no-connect'], ketu_env('/nonexistent', $source));
 echo "--root and --no-connect: exit $rc, ", preg_match('/trial connection skipped/', $out) ? "skipped" : $out, "\n";
 ketu_rm($root);
 ketu_drop_backends($backends);
@@ -82,11 +93,14 @@ function ketu_sh_env(array $command, array $env): array {
 ?>
 --EXPECTF--
 == tabs: exit 1
+shown: line 3 'WWW_PASSWD<TAB><TAB>'... = 'xxxxx'
 warning: line 3 (WWW_PASSWD): holds a tab; tabs are not blanks: the name is columns 1-18 exactly as written and the value starts at column 19, so pad with blanks; as written it defines a variable whose name holds the tab and what follows it
 warning: line 4 (WWW_TEST): holds a tab; tabs are not blanks: the name is columns 1-18 exactly as written and the value starts at column 19, so pad with blanks; as written the line defines nothing
 ok: connected, and disconnected again
 == misplaced columns: exit 1
+shown: line 3 'WWW_PASSWD      '... = 'xxxxx'
 warning: line 3 (WWW_PASSWD): the value starts at column 17, before column 19; columns 1-18 are the name, so this line defines a variable whose name holds part of the value
+shown: line 4 'WWW_PASSWDE'... = 'xxxxx'
 warning: line 4 (WWW_PASSWDE): '=' does not separate name and value: the name is columns 1-18 and the value starts at column 19
 warning: line 5 (WWW_GLOBAL): the value starts after column 19; the blanks before it are part of the value
 warning: line 6: KETU_SCRAMBLE_PLAIN is longer than the 18 name columns; it cannot be set in entorno.ini, only in the server's environment
@@ -99,7 +113,7 @@ error: product SQLSERVER (1): not available in this build (only ODBC is); no sta
 error: WWW_GLOBAL '0' gives no session slots: every daxdb_sesion answers "-1"
 ok: connected, and disconnected again
 == missing tmp: exit 2
-error: %s/tmp cannot be reached (No such file or directory): every PHP process that loads the module ends at start-up with "Superado numero MPID, asignacion procesos."
+error: %s/tmp: missing (No such file or directory): every PHP process that loads the module ends at start-up with "Superado numero MPID, asignacion procesos."
 ok: connected, and disconnected again
 == planted link, open tmp: exit 2
 warning: %s/tmp is writable by every user of the machine (mode 0777): anyone could plant files or links among the logs; give it to the web server's user alone (chmod 0750 or 0700)
@@ -118,6 +132,24 @@ warning: %s/config/entorno.ini cannot be read: start-up goes on with the server'
 warning: trace level 1 (WWW_TEST ''): full trace; every call writes under tmp/; use 0 in production
 ok: connected, and disconnected again
 == good on SQLite: exit 0
+ok: connected, and disconnected again
+== no WWW_ORIGEN: exit 1
+warning: WWW_ORIGEN is not set, so the source counts as SQL Server: every new cursor sends "set dateformat" (and "use" when WWW_NOMBREBD is set), which fail into sql.log on any other product; set WWW_ORIGEN to the product behind the source (ODBC for SQLite, PostgreSQL and the like), or to SQLSERVER if it is one
+ok: connected, and disconnected again
+== WWW_ORIGEN ODBC, MERKO_ unset: exit 1
+warning: WWW_ORIGEN ODBC without a MERKO_ mapping: statements that name a MERKO_ table are rewritten in the AS/400 dialect (TOP n becomes FETCH FIRST n ROWS only, IDENTI becomes RRN(table), + between strings ||, MERKO_ is dropped); set MERKO_ to the prefix the tables have here (main. on SQLite, the schema and a dot elsewhere); build/ketu-rewrite shows what a statement becomes
+ok: connected, and disconnected again
+== WWW_ORIGEN ODBC, MERKO_ refused: exit 1
+warning: WWW_ORIGEN ODBC without a MERKO_ mapping: statements that name a MERKO_ table are rewritten in the AS/400 dialect (TOP n becomes FETCH FIRST n ROWS only, IDENTI becomes RRN(table), + between strings ||, MERKO_ is dropped); set MERKO_ to the prefix the tables have here (main. on SQLite, the schema and a dot elsewhere); build/ketu-rewrite shows what a statement becomes
+warning: MERKO_ 'MERKO_X' is refused, statements keep MERKO_: minit_ketu. MERKO_ rechazado: (MERKO_X) contiene su propio patron
+ok: connected, and disconnected again
+== WWW_ORIGEN ODBC_DB2, MERKO_ unset: exit 0
+ok: connected, and disconnected again
+== login and slot settings: exit 1
+warning: line 3: WWW_ENCRIP_PASS has no effect here: it is read from the session's INI file (config/daxbase.ini, or the one DAXINI/DAXPERFIL name)
+shown: line 4 'WWW_PASSWD'... = 'xxxxx'
+warning: line 4 (WWW_PASSWD): '=' does not separate name and value: the name is columns 1-18 and the value starts at column 19
+warning: KETU_SLOT_IDLE_SECONDS 'soon' is not a positive number of seconds: slots are never taken back
 ok: connected, and disconnected again
 == good on PostgreSQL: exit 0
 ok: connected, and disconnected again
