@@ -104,7 +104,7 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_BUFSIZE", ReadBy::later_layer},
     {"WWW_THTIMEOUT", ReadBy::later_layer},
     {"WWW_LANG", ReadBy::later_layer},
-    {"WWW_EXSYSTEM", ReadBy::later_layer},
+    {"WWW_EXSYSTEM"},
 };
 
 const KnownSetting* known_setting(std::string_view name) {
