@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -66,14 +67,34 @@ void end_process(std::string_view why) {
   _exit(1);
 }
 
+namespace {
+
+// The end of the connection-string entry that starts at from: the next ';' that is not
+// inside a braced value ("{...}", where "}}" stands for one brace). A brace that is
+// never closed runs to the end, so that all of what may be a password is masked.
+size_t entry_end(std::string_view text, size_t from) {
+  size_t at = text.find_first_of(";=", from);
+  if (at == std::string_view::npos) return text.size();
+  if (text[at] == '=') {
+    size_t value = text.find_first_not_of(' ', at + 1);
+    if (value != std::string_view::npos && text[value] == '{') {
+      at = value + 1;
+      while (at < text.size() && (text[at] != '}' || (at + 1 < text.size() && text[at + 1] == '}')))
+        at += text[at] == '}' ? 2 : 1;
+    }
+    at = text.find(';', std::min(at, text.size()));
+  }
+  return at == std::string_view::npos ? text.size() : at;
+}
+
+}  // namespace
+
 std::string mask_connection_string(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    // An entry starts at the beginning or after ';'.
-    size_t end = text.find(';', i);
-    if (end == std::string_view::npos) end = text.size();
+    const size_t end = entry_end(text, i);
     std::string_view entry = text.substr(i, end - i);
     size_t eq = entry.find('=');
     std::string key =

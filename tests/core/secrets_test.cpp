@@ -55,6 +55,11 @@ TEST(Masking, PasswordsNeverReachATrace) {
       {"WWW_DSNE", "DSN=x;PWD=X;", "DSN=x;PWD=xxxxx;"},
       {"WWW_GLOBAL", "400", "400"},
       {"WWW_DSN", "DSN=x;PWDX=1", "DSN=x;PWDX=1"},
+      // Braced values run to their closing brace; "}}" is a brace inside one.
+      {"WWW_DSN", "UID=sa;PWD={ab;S3cr3t}};x};Encrypt=yes", "UID=sa;PWD=xxxxx;Encrypt=yes"},
+      {"WWW_DSN", "PWD= {a;b};UID=u", "PWD=xxxxx;UID=u"},
+      {"WWW_DSN", "UID=a;PWD={never closed;S3cr3t", "UID=a;PWD=xxxxx"},
+      {"WWW_DSN", "Driver={SQL;PWD=kept};UID=u", "Driver={SQL;PWD=kept};UID=u"},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(masked_value(c.name, c.value), c.shown) << c.value;
 }
