@@ -1,0 +1,75 @@
+// Text scrambling with the built-in pair of alphabets and with a pair the input gives.
+// The input: a first byte, then, when that byte is odd, the 64 characters of the plain
+// alphabet and the 64 of the coded one, then the text. A pair the settings would refuse
+// (not 64 + 64, or a coded alphabet with repeats) gives way to the built-in one, as
+// scramble_alphabets does.
+// Properties: the length never changes; a character outside the plain alphabet stays
+// as it is, one inside becomes a coded character; and the text comes back unchanged,
+// for the built-in pair always, for a site's pair whenever none of its characters is
+// coded without being plain.
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "property.h"
+#include "session/scramble.h"
+
+namespace ketu {
+namespace {
+
+using fuzz::printable;
+
+bool all_different(std::string_view s) {
+  std::bitset<256> seen;
+  for (unsigned char c : s) {
+    if (seen[c]) return false;
+    seen[c] = true;
+  }
+  return true;
+}
+
+void check(std::string_view text, const Alphabets& a, bool built_in) {
+  const std::string shown = "text: " + printable(text) + "\nplain: " + printable(a.plain) +
+                            "\ncoded: " + printable(a.coded);
+  const std::string on = scramble(text, a);
+  const std::string off = unscramble(on, a);
+  PROPERTY(on.size() == text.size() && unscramble(text, a).size() == text.size(),
+           "a length changed\n" + shown);
+  bool comes_back = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool plain = a.plain.find(text[i]) != std::string::npos;
+    const bool coded = a.coded.find(text[i]) != std::string::npos;
+    if (coded && !plain) comes_back = false;
+    if (!plain) PROPERTY(on[i] == text[i], "a character outside the alphabet changed\n" + shown);
+    if (plain)
+      PROPERTY(a.coded.find(on[i]) != std::string::npos,
+               "not scrambled into the coded alphabet\n" + shown);
+  }
+  if (built_in) PROPERTY(comes_back, "the built-in alphabets are not one set\n" + shown);
+  if (comes_back) PROPERTY(off == text, "came back as " + printable(off) + "\n" + shown);
+  if (built_in) PROPERTY(daxdb_encrip_off(daxdb_encrip_on(text)) == text, "encrip\n" + shown);
+}
+
+}  // namespace
+}  // namespace ketu
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace ketu;
+  static const Alphabets built_in = scramble_alphabets();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.empty()) return 0;
+  const bool own_pair = input[0] & 1;
+  input.remove_prefix(1);
+  if (own_pair && input.size() >= 2 * ALPHABET_SIZE) {
+    Alphabets site{std::string(input.substr(0, ALPHABET_SIZE)),
+                   std::string(input.substr(ALPHABET_SIZE, ALPHABET_SIZE))};
+    input.remove_prefix(2 * ALPHABET_SIZE);
+    const bool usable = all_different(site.coded);
+    check(input, usable ? site : built_in, !usable);
+  } else {
+    check(input, built_in, true);
+  }
+  return 0;
+}
