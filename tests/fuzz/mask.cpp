@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (high(text[i]) && !secret[i]) text[i] = 'h';
 
   const std::string masked = mask_connection_string(text);
-  const std::string shown = "text:   " + printable(text) + "\nmasked: " + printable(masked);
-  for (char c : masked) PROPERTY(!high(c), "a password byte shows\n" + shown);
+  auto shown = [&] { return "text:   " + printable(text) + "\nmasked: " + printable(masked); };
+  for (char c : masked) PROPERTY(!high(c), "a password byte shows\n" + shown());
   const std::string upper = to_upper(text);
   const bool names_a_secret =
       upper.find("PWD") != std::string::npos || upper.find("PASS") != std::string::npos;
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view written = std::string_view(text).substr(e.begin, e.end - e.begin);
     if (!e.password && !names_a_secret)
       PROPERTY(masked.find(written) != std::string::npos,
-               "entry " + printable(written) + " not shown as written\n" + shown);
+               "entry " + printable(written) + " not shown as written\n" + shown());
   }
-  if (!has_password && !names_a_secret) PROPERTY(masked == text, "changed\n" + shown);
+  if (!has_password && !names_a_secret) PROPERTY(masked == text, "changed\n" + shown());
   return 0;
 }

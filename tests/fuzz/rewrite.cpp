@@ -82,9 +82,8 @@ Outcome run(const RewriteConfig& config, const std::string& given, bool traced) 
   Outcome o{given, {}};
   std::string primera;
   const int tipo_sente = classify_statement(o.sente, &primera);
-  size_t trace_lines = 0;
   std::function<void(std::string_view)> trace;
-  if (traced) trace = [&](std::string_view) { ++trace_lines; };
+  if (traced) trace = [](std::string_view) {};
   o.result = rewrite_statement(config, o.sente, tipo_sente, primera, trace);
   return o;
 }
@@ -120,26 +119,27 @@ void check_rewrite(std::string_view header, std::string_view rest) {
 
   const Outcome first = run(config, given, false);
   const RewriteResult& r = first.result;
-  const std::string seen = describe(config, given, first);
-  if (given.size() > static_cast<size_t>(MAX_STATEMENT)) PROPERTY(!r.ok, "too long, sent\n" + seen);
+  auto seen = [&] { return describe(config, given, first); };
+  if (given.size() > static_cast<size_t>(MAX_STATEMENT))
+    PROPERTY(!r.ok, "too long, sent\n" + seen());
   if (r.ok) {
     PROPERTY(first.sente.size() <= static_cast<size_t>(MAX_STATEMENT),
-             "grew past the limit\n" + seen);
+             "grew past the limit\n" + seen());
   } else {
-    PROPERTY(first.sente == given, "refused but changed\n" + seen);
+    PROPERTY(first.sente == given, "refused but changed\n" + seen());
     PROPERTY(r.flags.con_prefijo == 0 && r.flags.hacer_as == 0 && r.flags.hacer_sql == 0 &&
                  r.flags.top == 0,
-             "refused with flags\n" + seen);
-    PROPERTY(!r.error.empty(), "refused without a reason\n" + seen);
+             "refused with flags\n" + seen());
+    PROPERTY(!r.error.empty(), "refused without a reason\n" + seen());
   }
   for (int flag : {r.flags.con_prefijo, r.flags.hacer_as, r.flags.hacer_sql})
-    PROPERTY(flag == 0 || flag == 1, "flag not 0/1\n" + seen);
+    PROPERTY(flag == 0 || flag == 1, "flag not 0/1\n" + seen());
   if (no_rule_applies(config))
     PROPERTY(first.sente == given && (r.ok || given.size() > static_cast<size_t>(MAX_STATEMENT)),
-             "rewritten for a product no rule is for\n" + seen);
+             "rewritten for a product no rule is for\n" + seen());
 
-  PROPERTY(run(config, given, false) == first, "not deterministic\n" + seen);
-  PROPERTY(run(config, given, true) == first, "a trace listener changed the outcome\n" + seen);
+  PROPERTY(run(config, given, false) == first, "not deterministic\n" + seen());
+  PROPERTY(run(config, given, true) == first, "a trace listener changed the outcome\n" + seen());
 }
 
 void check_reemplaza(std::string_view header, std::string_view rest) {
@@ -151,25 +151,25 @@ void check_reemplaza(std::string_view header, std::string_view rest) {
   const std::string given(rest);
   std::string texto = given;
   const int n = reemplaza(patron, reemplazo, texto, limite, todas);
-  const std::string seen = strprintf(
-      "patron=[%s] reemplazo=[%s] limite=%d todas=%d n=%d\n"
-      "given: %s\nnow:   %s",
-      printable(patron).c_str(), printable(reemplazo).c_str(), limite, todas, n,
-      printable(given).c_str(), printable(texto).c_str());
-  PROPERTY(n >= 0 && (todas == 1 || n <= 1), "replacement count\n" + seen);
+  auto seen = [&] {
+    return strprintf("patron=[%s] reemplazo=[%s] limite=%d todas=%d n=%d\ngiven: %s\nnow:   %s",
+                     printable(patron).c_str(), printable(reemplazo).c_str(), limite, todas, n,
+                     printable(given).c_str(), printable(texto).c_str());
+  };
+  PROPERTY(n >= 0 && (todas == 1 || n <= 1), "replacement count\n" + seen());
   PROPERTY(static_cast<long long>(texto.size()) ==
                static_cast<long long>(given.size()) +
                    static_cast<long long>(n) * (static_cast<long long>(reemplazo.size()) -
                                                 static_cast<long long>(patron.size())),
-           "length does not match the count\n" + seen);
-  if (n == 0) PROPERTY(texto == given, "nothing replaced, text changed\n" + seen);
-  if (patron.empty()) PROPERTY(n == 0, "an empty pattern replaced something\n" + seen);
+           "length does not match the count\n" + seen());
+  if (n == 0) PROPERTY(texto == given, "nothing replaced, text changed\n" + seen());
+  if (patron.empty()) PROPERTY(n == 0, "an empty pattern replaced something\n" + seen());
   if (n > 0 && todas == 1 && reemplazo.find(patron) == std::string::npos &&
       reemplazo.find(to_lower(patron)) == std::string::npos && limite == 0)
     PROPERTY((texto.find(patron) == std::string::npos &&
               texto.find(to_lower(patron)) == std::string::npos) ||
                  static_cast<size_t>(n) >= std::max<size_t>(given.size(), 66000),
-             "todas 1 left an occurrence\n" + seen);
+             "todas 1 left an occurrence\n" + seen());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // alphabet stays as it is, one inside becomes a coded character; and the text comes
 // back unchanged, for the built-in pair always, for a site's pair whenever none of its
 // characters is coded without being plain.
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,35 +21,32 @@ namespace {
 
 using fuzz::printable;
 
-bool all_different(std::string_view s) {
-  std::bitset<256> seen;
-  for (unsigned char c : s) {
-    if (seen[c]) return false;
-    seen[c] = true;
-  }
-  return true;
+bool all_different(const std::string& s) {
+  return std::set<char>(s.begin(), s.end()).size() == s.size();
 }
 
 void check(std::string_view text, const Alphabets& a, bool built_in) {
-  const std::string shown = "text: " + printable(text) + "\nplain: " + printable(a.plain) +
-                            "\ncoded: " + printable(a.coded);
+  auto shown = [&] {
+    return "text: " + printable(text) + "\nplain: " + printable(a.plain) +
+           "\ncoded: " + printable(a.coded);
+  };
   const std::string on = scramble(text, a);
   const std::string off = unscramble(on, a);
   PROPERTY(on.size() == text.size() && unscramble(text, a).size() == text.size(),
-           "a length changed\n" + shown);
+           "a length changed\n" + shown());
   bool comes_back = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool plain = a.plain.find(text[i]) != std::string::npos;
     const bool coded = a.coded.find(text[i]) != std::string::npos;
     if (coded && !plain) comes_back = false;
-    if (!plain) PROPERTY(on[i] == text[i], "a character outside the alphabet changed\n" + shown);
+    if (!plain) PROPERTY(on[i] == text[i], "a character outside the alphabet changed\n" + shown());
     if (plain)
       PROPERTY(a.coded.find(on[i]) != std::string::npos,
-               "not scrambled into the coded alphabet\n" + shown);
+               "not scrambled into the coded alphabet\n" + shown());
   }
-  if (built_in) PROPERTY(comes_back, "the built-in alphabets are not one set\n" + shown);
-  if (comes_back) PROPERTY(off == text, "came back as " + printable(off) + "\n" + shown);
-  if (built_in) PROPERTY(daxdb_encrip_off(daxdb_encrip_on(text)) == text, "encrip\n" + shown);
+  if (built_in) PROPERTY(comes_back, "the built-in alphabets are not one set\n" + shown());
+  if (comes_back) PROPERTY(off == text, "came back as " + printable(off) + "\n" + shown());
+  if (built_in) PROPERTY(daxdb_encrip_off(daxdb_encrip_on(text)) == text, "encrip\n" + shown());
 }
 
 }  // namespace
