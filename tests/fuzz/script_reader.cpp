@@ -32,13 +32,13 @@ void check_as_file(std::string_view file, unsigned char mask) {
   const size_t body = file.size() > HEADER ? file.size() - HEADER : 0;
   PROPERTY(whole->size() <= body, "more plain bytes than scrambled ones");
 
-  // The same file in pieces: each piece's length is the next byte of the file, mod 17.
+  // The same file in pieces of 1 to 17 bytes, each length taken from the next byte.
   ScriptReader reader(mask);
   std::string pieces;
   size_t at = 0, step = 0;
   while (at < file.size()) {
     const size_t length = std::min<size_t>(
-        file.size() - at, static_cast<unsigned char>(file[step++ % file.size()]) % 17);
+        file.size() - at, 1 + static_cast<unsigned char>(file[step++ % file.size()]) % 17);
     reader.feed(file.substr(at, length), pieces);
     at += length;
   }
