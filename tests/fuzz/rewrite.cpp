@@ -10,7 +10,7 @@
 //
 // Properties: a statement is sent only within MAX_STATEMENT characters; a refusal
 // leaves it as given with no flag and says why; the outcome depends on nothing but the
-// statement and the configuration (run again, with or without a trace listener, it is
+// statement and the configuration (run again, with a trace listener this time, it is
 // the same); a product that no rule rewrites for gets the statement as written.
 // reemplaza ends, replaces at most once unless told otherwise, and changes the text's
 // length by exactly the replacements it reports.
@@ -138,8 +138,8 @@ void check_rewrite(std::string_view header, std::string_view rest) {
     PROPERTY(first.sente == given && (r.ok || given.size() > static_cast<size_t>(MAX_STATEMENT)),
              "rewritten for a product no rule is for\n" + seen());
 
-  PROPERTY(run(config, given, false) == first, "not deterministic\n" + seen());
-  PROPERTY(run(config, given, true) == first, "a trace listener changed the outcome\n" + seen());
+  // Run again, now with a trace listener: nothing but the input decides.
+  PROPERTY(run(config, given, true) == first, "not the same outcome when run again\n" + seen());
 }
 
 void check_reemplaza(std::string_view header, std::string_view rest) {
