@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -24,6 +25,37 @@ unsigned char scramble_script_byte(unsigned char plain, unsigned char key, unsig
 
 unsigned char unscramble_script_byte(unsigned char byte, unsigned char key, unsigned char mask) {
   return static_cast<unsigned char>(static_cast<unsigned char>(byte - key) ^ mask);
+}
+
+void ScriptReader::feed(std::string_view bytes, std::string& plain) {
+  size_t i = 0;
+  while (header_size_ < HEADER_SIZE && i < bytes.size())
+    header_[header_size_++] = static_cast<unsigned char>(bytes[i++]);
+  if (header_size_ < HEADER_SIZE || rejected()) return;
+  const unsigned char* key = header_ + SCRIPT_MAGIC.size();
+  for (; i < bytes.size(); ++i, ++position_) {
+    unsigned char c =
+        unscramble_script_byte(static_cast<unsigned char>(bytes[i]), key[position_ % 3], mask_);
+    if (c != '\r') plain += static_cast<char>(c);
+  }
+}
+
+bool ScriptReader::rejected() const {
+  const size_t known = std::min(header_size_, SCRIPT_MAGIC.size());
+  return std::string_view(reinterpret_cast<const char*>(header_), known) !=
+         SCRIPT_MAGIC.substr(0, known);
+}
+
+bool ScriptReader::has_magic() const {
+  return header_size_ >= SCRIPT_MAGIC.size() && !rejected();
+}
+
+std::optional<std::string> read_scrambled_script(std::string_view file, unsigned char mask) {
+  ScriptReader reader(mask);
+  std::string plain;
+  reader.feed(file, plain);
+  if (!reader.has_magic()) return std::nullopt;
+  return plain;
 }
 
 namespace {
@@ -75,25 +107,19 @@ std::string daxdb_load(Process& p, std::string_view path_arg) {
     p.trace.error_log_line(strprintf("daxdb_load -- Imposible abrir -- (%s) errno=%d (%s)\n",
                                      path.c_str(), errno, temporary.c_str()));
   } else {
-    unsigned char header[9] = {0};
-    size_t got = std::fread(header, 1, sizeof header, in);
-    bool magic = got >= SCRIPT_MAGIC.size();
-    for (size_t i = 0; magic && i < SCRIPT_MAGIC.size(); ++i) magic = header[i] == SCRIPT_MAGIC[i];
-    if (!magic) {
+    ScriptReader reader(loader_mask());
+    std::string plain;
+    char piece[16384];
+    for (size_t got; !reader.rejected() && (got = std::fread(piece, 1, sizeof piece, in)) > 0;) {
+      plain.clear();
+      reader.feed({piece, got}, plain);
+      std::fwrite(plain.data(), 1, plain.size(), out);
+    }
+    if (!reader.has_magic()) {
       p.trace.error_log_line(strprintf("daxdb_load -- Imposible leer cabecera -- (%s) (%s)\n",
                                        path.c_str(), temporary.c_str()));
     } else {
       loaded = true;
-      if (got == sizeof header) {
-        const unsigned char key[3] = {header[6], header[7], header[8]};
-        const unsigned char mask = loader_mask();
-        unsigned long i = 0;
-        for (int c; (c = std::fgetc(in)) != EOF; ++i) {
-          unsigned char plain =
-              unscramble_script_byte(static_cast<unsigned char>(c), key[i % 3], mask);
-          if (plain != '\r') std::fputc(plain, out);
-        }
-      }
     }
     std::fclose(in);
   }

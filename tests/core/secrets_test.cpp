@@ -69,6 +69,12 @@ TEST(Masking, PasswordsNeverReachATrace) {
       {"WWW_DSN", "Database={a;b};UID=pwd", "Database={a;b};UID=pwd"},
       // Any value may be a connection string.
       {"ORIGEN", "DSN=x;PWD={s;3}", "DSN=x;PWD=xxxxx"},
+      {"WWW_GLOBAL", "400", "400"},
+      // Braced values run to their closing brace; "}}" is a brace inside one.
+      {"WWW_DSN", "UID=sa;PWD={ab;S3cr3t}};x};Encrypt=yes", "UID=sa;PWD=xxxxx;Encrypt=yes"},
+      {"WWW_DSN", "PWD= {a;b};UID=u", "PWD=xxxxx;UID=u"},
+      {"WWW_DSN", "UID=a;PWD={never closed;S3cr3t", "UID=a;PWD=xxxxx"},
+      {"WWW_DSN", "Driver={SQL;PWD=kept};UID=u", "Driver={SQL;PWD=kept};UID=u"},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(masked_value(c.name, c.value), c.shown) << c.value;
 }

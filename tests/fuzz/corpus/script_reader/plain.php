@@ -1,0 +1,3 @@
+<?php
+echo "uno\n";
+echo "dos\n";
