@@ -83,9 +83,16 @@ ReplaceOutcome replace_bounded(std::string_view patron_in, std::string_view reem
   // A replacement holding its own pattern would be found again at once, forever.
   const bool reproduces = contains(reemplazo, patron) || contains(reemplazo, lower);
   const size_t max_repeats = std::max(texto.size(), REPLACE_BUFFER);
+  // Each search starts where an occurrence can first be, so that repeating costs no
+  // rescan of the text: none lies before the one just replaced, and a replacement can
+  // only make one that overlaps it. The lower-case form is looked for only where patron
+  // is not found, so an earlier occurrence of it may still wait before a replaced patron.
+  size_t patron_from = 0, lower_from = 0;
+  const size_t back = patron.size() - 1;
   for (;;) {
-    size_t at = texto.find(patron);
-    if (at == npos) at = texto.find(lower);
+    size_t at = texto.find(patron, patron_from);
+    const bool found_lower = at == npos;
+    if (found_lower) at = texto.find(lower, lower_from);
     if (at == npos) break;
     if (limite != 0 && static_cast<long long>(at) > limite) break;
     if (texto.size() - patron.size() + reemplazo.size() > max_size) {
@@ -95,6 +102,9 @@ ReplaceOutcome replace_bounded(std::string_view patron_in, std::string_view reem
     texto.replace(at, patron.size(), reemplazo);
     ++out.replaced;
     if (todas != 1 || reproduces || static_cast<size_t>(out.replaced) >= max_repeats) break;
+    const size_t overlap = at > back ? at - back : 0;
+    patron_from = overlap;
+    lower_from = found_lower ? overlap : std::min(lower_from, overlap);
   }
   return out;
 }
@@ -511,7 +521,11 @@ RewriteResult rewrite_statement(const RewriteConfig& config, std::string& sente,
 
 int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& texto, int limite,
               int todas) {
-  return replace_bounded(patron, reemplazo, texto, limite, todas, npos).replaced;
+  // As the rewriting's own replacements, never past the work buffer (or the text's own
+  // length when that is longer).
+  return replace_bounded(patron, reemplazo, texto, limite, todas,
+                         std::max(texto.size(), WORK_LIMIT))
+      .replaced;
 }
 
 std::optional<std::string> refuse_prefix_value(std::string_view merko) {

@@ -55,8 +55,9 @@ RewriteResult rewrite_statement(const RewriteConfig& config, std::string& sente,
 // reemplazo, when limite is 0 or the occurrence's offset is not beyond it; with
 // todas 1, again from the start until none is left. Returns the number replaced.
 // Always ends: an empty patron replaces nothing, a reemplazo that holds patron (or its
-// lower-case form) is made once, and todas 1 repeats at most 66,000 times or once per
-// character of a longer texto.
+// lower-case form) is made once, todas 1 repeats at most 66,000 times or once per
+// character of a longer texto, and no replacement makes texto longer than 65,999
+// characters (or its own length, when longer).
 int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& texto, int limite,
               int todas);
 

@@ -519,6 +519,18 @@ TEST(Reemplaza, FirstOccurrenceCaseFallbackLimitAndAll) {
   }
 }
 
+// Each replacement makes a new occurrence where it stands: the text grows to the work
+// buffer and no further, and the repeats stop there.
+TEST(Reemplaza, ARegrowingReplacementStopsAtTheBuffer) {
+  std::string texto = "aabab";
+  const std::string grown = "bb" + std::string(200, 'c') + "aa";
+  const int n = reemplaza("aB", grown, texto, 0, 1);
+  EXPECT_GT(n, 300);
+  EXPECT_EQ(texto.size(), 5 + 202 * static_cast<size_t>(n));
+  EXPECT_LE(texto.size(), 65999u);
+  EXPECT_GT(texto.size() + 202, 65999u);
+}
+
 TEST(Reemplaza, PatternViewIntoTheTextItself) {
   std::string texto = "abc abc";
   std::string_view patron(texto.data(), 3);

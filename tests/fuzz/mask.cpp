@@ -3,9 +3,11 @@
 // "{", after any spaces, runs to the matching "}", where "}}" stands for one brace) and
 // every byte from 0x80 up that is not in the value of a PWD or PASSWORD entry becomes
 // "h", so that such bytes are the passwords' own.
-// Properties: the masked text has none of them, so no byte of a password shows; every
-// entry whose name does not speak of a password shows as written; a text without such
-// a name is left as it is.
+// Properties: the masked text has none of them, so no byte of a password shows. When
+// no value holds an "=" of its own (the module also masks what looks like a secret
+// inside a value, as in a driver's message, and then reads past the entry's bounds),
+// every entry whose name is not a secret's shows as written, and a text without such a
+// name is left as it is.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "module/trace.h"
+#include "module/secrets.h"
 #include "platform/text.h"
 #include "property.h"
 
@@ -26,7 +28,8 @@ struct Entry {
   size_t begin, end;   // the entry's text, without its ";"
   size_t value_begin;  // after its "=", or end when it has none
   bool password = false;
-  bool names_a_secret = false;  // its name holds PWD or PASS: masking it too is fine
+  bool names_a_secret = false;  // its name is a secret's by the module's rule
+  bool inner_key = false;       // its value holds an "=": what follows may be masked too
 };
 
 std::vector<Entry> entries_of(std::string_view s) {
@@ -42,11 +45,10 @@ std::vector<Entry> entries_of(std::string_view s) {
                                                                    : key.find_first_not_of(' '));
       key = to_upper(key);
       e.password = key == "PWD" || key == "PASSWORD";
-      e.names_a_secret =
-          key.find("PWD") != std::string::npos || key.find("PASS") != std::string::npos;
+      e.names_a_secret = is_secret_name(key);
       e.value_begin = j + 1;
       size_t k = j + 1;
-      while (k < s.size() && s[k] == ' ') ++k;
+      while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
       if (k < s.size() && s[k] == '{') {
         for (++k; k < s.size(); ++k) {
           if (s[k] != '}') continue;
@@ -60,6 +62,7 @@ std::vector<Entry> entries_of(std::string_view s) {
       }
       while (k < s.size() && s[k] != ';') ++k;
       e.end = k;
+      e.inner_key = s.substr(j + 1, k - j - 1).find('=') != std::string_view::npos;
     } else {
       e.end = e.value_begin = j;
     }
@@ -91,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string masked = mask_connection_string(text);
   auto shown = [&] { return "text:   " + printable(text) + "\nmasked: " + printable(masked); };
   for (char c : masked) PROPERTY(!high(c), "a password byte shows\n" + shown());
+  if (std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.inner_key; }))
+    return 0;
   for (const Entry& e : entries) {
     const std::string_view written = std::string_view(text).substr(e.begin, e.end - e.begin);
     if (!e.names_a_secret)

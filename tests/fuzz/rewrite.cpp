@@ -142,6 +142,8 @@ void check_rewrite(std::string_view header, std::string_view rest) {
   PROPERTY(run(config, given, true) == first, "not the same outcome when run again\n" + seen());
 }
 
+constexpr size_t MAX_REPLACED_TEXT = 65999;  // reemplaza's bound: the rewriting's buffer
+
 void check_reemplaza(std::string_view header, std::string_view rest) {
   const int todas = digit(header, 1);
   const long long limite_wide = leading_number(header.substr(std::min<size_t>(2, header.size())));
@@ -168,8 +170,13 @@ void check_reemplaza(std::string_view header, std::string_view rest) {
       reemplazo.find(to_lower(patron)) == std::string::npos && limite == 0)
     PROPERTY((texto.find(patron) == std::string::npos &&
               texto.find(to_lower(patron)) == std::string::npos) ||
-                 static_cast<size_t>(n) >= std::max<size_t>(given.size(), 66000),
+                 static_cast<size_t>(n) >= std::max<size_t>(given.size(), 66000) ||
+                 texto.size() + reemplazo.size() - patron.size() >
+                     std::max<size_t>(given.size(), MAX_REPLACED_TEXT),
              "todas 1 left an occurrence\n" + seen());
+  // The text grows no further than the work buffer (or its own length, when longer).
+  PROPERTY(texto.size() <= std::max<size_t>(given.size(), MAX_REPLACED_TEXT),
+           "grew past the buffer\n" + seen());
 }
 
 }  // namespace
