@@ -11,7 +11,7 @@ CREATE TABLE xw_ddescri (clave varchar(40), tipo varchar(5), t_es varchar(200), 
   t_ru varchar(200));
 INSERT INTO xw_ddescri VALUES ('saludo', 'x', 'Hola', 'Hello   ', 'Bonjour', '', 'Bon dia', 'Hallo', 'Ciao', 'Privet');
 INSERT INTO xw_ddescri VALUES ('l''clave', 'x', 'Con comilla', 'With a quote', '', '', '', '', '', '');
-SQL);
+SQL, true);
 ketu_each_backend($backends, <<<'PHP'
 $s = daxdb_sesion();
 echo "unset: ", daxdb_tradu($s, 'saludo', 'Hola'), "\n";
@@ -57,6 +57,28 @@ long base text: 70000
 Warning: Sesion pasa de la maxima longitud in %s on line %d
 bool(false)
 == postgresql
+unset: Hola
+the base language claims no cursor: next cursor is 1
+[IN] Hello
+[FR] Bonjour
+[3]  Bonjour
+[PT] Hola
+[CA] Bon dia
+[RU] Privet
+[in] Hola
+[9]  Hola
+[ES] Hola
+[]   Hola
+[XX] Hola
+[2x] Hello
+quoted key: With a quote
+injection: base
+missing key: base
+long base text: 70000
+
+Warning: Sesion pasa de la maxima longitud in %s on line %d
+bool(false)
+== sqlserver
 unset: Hola
 the base language claims no cursor: next cursor is 1
 [IN] Hello
