@@ -25,8 +25,10 @@ void close_connection(Process& p, int icursor) {
 
 // Opens the cursor's connection and sends its session statements. A server that
 // cannot be reached leaves the cursor without a connection, its error saying why (the
-// worker goes on: the next statement on the cursor tries again).
-bool open_connection(Process& p, int igene, int icursor, const std::string& nombrebd) {
+// worker goes on: the next statement on the cursor tries again). The page is told once,
+// at the cursor's opening; a statement's later attempt reports through $daxtxt.
+bool open_connection(Process& p, int igene, int icursor, const std::string& nombrebd,
+                     bool tell_page) {
   SqlServerSession& ss = sqlserver_session(p);
   WorkArea* a = p.cursor[icursor].area;
   slot_log1f(p, igene, "nuevo_cursor. dbopen (%s)  glogin=%ld\n", ss.servidor.c_str(),
@@ -37,7 +39,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
   if (!db) {
     std::string why = take_library_text();
     if (why.empty()) why = ss.glogin ? "sin mensaje de FreeTDS" : "SQL Server no abierto al inicio";
-    note_for_page(strprintf("Error apertura Base de datos (%s).", ss.servidor.c_str()));
+    if (tell_page) note_for_page(strprintf("Error apertura Base de datos (%s).", ss.servidor.c_str()));
     a->error = -1;
     std::snprintf(a->serror, sizeof a->serror, "Error apertura Base de datos (%s). %s",
                   ss.servidor.c_str(), why.c_str());
@@ -76,7 +78,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
 
 void cursor_sqlserver(Process& p, int igene, int icursor, const std::string& nombrebd) {
   close_connection(p, icursor);  // an area kept from an earlier opening holds none
-  open_connection(p, igene, icursor, nombrebd);
+  open_connection(p, igene, icursor, nombrebd, true);
 }
 
 bool ensure_sqlserver_connection(Process& p, int igene, int icursor) {
@@ -85,7 +87,7 @@ bool ensure_sqlserver_connection(Process& p, int igene, int icursor) {
   slot_log_anyf(p, igene, "daxdb_exec. cursor (%d) sin conexion con SQL Server: se abre de nuevo\n",
                 icursor);
   close_connection(p, icursor);
-  return open_connection(p, igene, icursor, cursor_database(p, igene));
+  return open_connection(p, igene, icursor, cursor_database(p, igene), false);
 }
 
 void close_cursor_sqlserver(Process& p, int igene, int icursor) {
