@@ -27,6 +27,7 @@ $cases = [
     'wrong' => ['ana', 'wrong-one'],
     'quote in both' => ["o'brien", "it's"],
     'injection' => ['ana', "' or '1'='1"],
+    'a second statement' => ["ana'; delete from xw_usuarios; --", "x; y"],
     'NUL after the password' => ['ana', "s3cret\0tail"],
     'empty' => ['', ''],
 ];
@@ -67,6 +68,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+a second statement      0
 NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot
@@ -76,6 +78,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+a second statement      0
 NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot
@@ -85,6 +88,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+a second statement      0
 NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot

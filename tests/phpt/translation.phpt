@@ -27,6 +27,7 @@ $p = daxdb_sesion();
 daxdb_informa($p, 'DAXIDIOMA', 'IN', '');
 echo "quoted key: ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "injection: ", daxdb_tradu($p, "x' or clave like '%", 'base'), "\n";
+echo "a second statement: ", daxdb_tradu($p, "x'; delete from xw_ddescri; --", 'base'), " then ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "missing key: ", daxdb_tradu($p, 'nada', 'base'), "\n";
 echo "long base text: ", strlen(daxdb_tradu($p, 'nada', str_repeat('b', 70000))), "\n";
 var_dump(daxdb_tradu('12345678901', 'saludo', 'Hola'));
@@ -51,6 +52,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+a second statement: base then With a quote
 missing key: base
 long base text: 70000
 
@@ -73,6 +75,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+a second statement: base then With a quote
 missing key: base
 long base text: 70000
 
@@ -95,6 +98,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+a second statement: base then With a quote
 missing key: base
 long base text: 70000
 
