@@ -27,7 +27,7 @@ namespace ketu {
 
 constexpr int MPID = 99;
 
-class OdbcConnections;   // db/odbc/odbc.h
+class OdbcConnections;    // db/odbc/odbc.h
 struct SqlServerSession;  // db/sqlserver/sqlserver.h
 
 struct Process {

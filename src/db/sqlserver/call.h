@@ -30,10 +30,10 @@ inline long handle_value(const void* h) {
 
 // The handlers, installed at start-up for the process they report into.
 extern Process* handler_process;
-int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int severity,
-                              char* text, char* server, char* procedure, int line);
-int sqlserver_error_handler(DBPROCESS* dbproc, int severity, int dberr, int oserr,
-                            char* dberrstr, char* oserrstr);
+int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int severity, char* text,
+                              char* server, char* procedure, int line);
+int sqlserver_error_handler(DBPROCESS* dbproc, int severity, int dberr, int oserr, char* dberrstr,
+                            char* oserrstr);
 
 // The text of what the handlers last saw on this thread (server messages and library
 // errors, joined), for the lines that say why a connection could not be made; emptied

@@ -34,20 +34,21 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
   slot_log1f(p, igene, "nuevo_cursor. dbopen (%s)  glogin=%ld\n", ss.servidor.c_str(),
              handle_value(ss.glogin));
   forget_library_text();
-  DBPROCESS* db = ss.glogin ? dbopen(static_cast<LOGINREC*>(ss.glogin), ss.servidor.c_str())
-                            : nullptr;
+  DBPROCESS* db =
+      ss.glogin ? dbopen(static_cast<LOGINREC*>(ss.glogin), ss.servidor.c_str()) : nullptr;
   if (!db) {
     std::string why = take_library_text();
     if (why.empty()) why = ss.glogin ? "sin mensaje de FreeTDS" : "SQL Server no abierto al inicio";
-    if (tell_page) note_for_page(strprintf("Error apertura Base de datos (%s).", ss.servidor.c_str()));
+    if (tell_page)
+      note_for_page(strprintf("Error apertura Base de datos (%s).", ss.servidor.c_str()));
     a->error = -1;
     std::snprintf(a->serror, sizeof a->serror, "Error apertura Base de datos (%s). %s",
                   ss.servidor.c_str(), why.c_str());
-    slot_log_anyf(p, igene, "nuevo_cursor. Error en dbopen icursor=%d (%s)\n", icursor, why.c_str());
-    p.trace.error_log_entry(
-        strprintf("nuevo_cursor. Error en dbopen icursor=%d\ndberr: %d  [%s]\n", icursor, a->error,
-                  a->serror),
-        busca_post(p, igene, "REQUEST_URI"));
+    slot_log_anyf(p, igene, "nuevo_cursor. Error en dbopen icursor=%d (%s)\n", icursor,
+                  why.c_str());
+    p.trace.error_log_entry(strprintf("nuevo_cursor. Error en dbopen icursor=%d\ndberr: %d  [%s]\n",
+                                      icursor, a->error, a->serror),
+                            busca_post(p, igene, "REQUEST_URI"));
     return false;
   }
   SqlServerCursorLink& link = ss.links[icursor];

@@ -45,8 +45,8 @@ void forget_library_text() {
   library_text.clear();
 }
 
-int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int severity,
-                              char* text, char* server, char* procedure, int line) {
+int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int severity, char* text,
+                              char* server, char* procedure, int line) {
   if (number == 10015 || number == 5701 || severity == 0) return 0;
   remember(text);
   Process* p = handler_process;
@@ -64,7 +64,8 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
   }
   const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
   if (p->sqlserver && p->sqlserver->desarrollo) {
-    std::string page = strprintf("SQL ERROR * dberr: %d  [%s]<br>", static_cast<int>(number), message);
+    std::string page =
+        strprintf("SQL ERROR * dberr: %d  [%s]<br>", static_cast<int>(number), message);
     if (a) {
       page += strprintf("sql: [%s]\n<br>", a->ssql);
       if (!request_uri.empty()) page += strprintf("programa: [%s]\n\n<br>", request_uri.c_str());
@@ -77,8 +78,8 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
   return 0;
 }
 
-int sqlserver_error_handler(DBPROCESS* dbproc, int severity, int dberr, int oserr,
-                            char* dberrstr, char* oserrstr) {
+int sqlserver_error_handler(DBPROCESS* dbproc, int severity, int dberr, int oserr, char* dberrstr,
+                            char* oserrstr) {
   remember(dberrstr);
   if (SqlServerCursorLink* link = link_of(dbproc)) {
     link->dberr = dberr;
@@ -95,9 +96,8 @@ void report_library_error(Process& p, int igene, int icursor, const char* call) 
   if (text.empty()) text = lost ? "Conexion con SQL Server perdida" : strprintf("Error: %s", call);
   a->error = link.dberr ? link.dberr : -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
-  p.trace.error_log_entry(
-      strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-      busca_post(p, igene, "REQUEST_URI"));
+  p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
+                          busca_post(p, igene, "REQUEST_URI"));
   link.dberr = 0;
   link.dberr_text.clear();
 }

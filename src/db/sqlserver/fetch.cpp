@@ -37,9 +37,11 @@ void convert_row(DBPROCESS* db, WorkArea* a) {
     col.dbdato = data;
     col.dsize = length;
     if (col.dbtype == SYBIMAGE) [[unlikely]] {
-      set_text(col, strprintf("Error. Campo [%s] tipo imagen. Leer con dax_lee_grafico.", col.nombre));
+      set_text(col,
+               strprintf("Error. Campo [%s] tipo imagen. Leer con dax_lee_grafico.", col.nombre));
     } else if (length <= MAX_ITEM_BUFFER_SIZE) [[likely]] {
-      const int n = convert_to_text(db, col.dbtype, data, length, col.valor, destination_length(length));
+      const int n =
+          convert_to_text(db, col.dbtype, data, length, col.valor, destination_length(length));
       col.value_length = n > 0 ? n : 0;
     } else {
       set_text(col, strprintf("Error. Campo [%s] longitud (%d) supera MAX_ITEM_BUFFER_SIZE (%d).",
@@ -76,7 +78,8 @@ FetchOutcome fetch_sqlserver(Process& p, int igene, int icursor) {
       std::string before;
       if (full_trace) before = col.valor;
       for (size_t k = 0; k < length; ++k)
-        col.valor[k] = static_cast<char>(p.tabla_ansi_oem[static_cast<unsigned char>(col.valor[k])]);
+        col.valor[k] =
+            static_cast<char>(p.tabla_ansi_oem[static_cast<unsigned char>(col.valor[k])]);
       if (full_trace)
         slot_log1f(p, igene, "\t\trevisa oem: [%s]  [%s] \n", before.c_str(), col.valor);
       length = trim_right_blanks(std::string_view(col.valor, length)).size();

@@ -30,19 +30,6 @@ RETCODE run_to_end(DBPROCESS* dbproc, const char* sql) {
   return rc;
 }
 
-int convert_to_text(DBPROCESS* dbproc, int type, const BYTE* data, DBINT length, char* out,
-                    int capacity) {
-  if (!data || length <= 0 || capacity <= 1) return 0;
-  // Text arrives already in the client's character set: the bytes are the text.
-  if (type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT) {
-    const int n = length < capacity - 1 ? length : capacity - 1;
-    std::memcpy(out, data, static_cast<size_t>(n));
-    return n;
-  }
-  return dbconvert(dbproc, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(out),
-                   capacity - 1);
-}
-
 void abrir_bd_sql(Process& p) {
   SqlServerSession& ss = sqlserver_session(p);
   if (ss.glogin) return;  // a forked child goes on with its parent's login record
@@ -66,7 +53,8 @@ void abrir_bd_sql(Process& p) {
   std::string user = env_get("WWW_USERBD");
   if (user.empty()) user = "sa";
   const std::string scrambled = env_get("WWW_PASSWDE");
-  const std::string password = scrambled.empty() ? env_get("WWW_PASSWD") : descifra_clave(scrambled);
+  const std::string password =
+      scrambled.empty() ? env_get("WWW_PASSWD") : descifra_clave(scrambled);
   DBSETLUSER(login, user.c_str());
   DBSETLAPP(login, "DAXWEB");
   DBSETLPWD(login, password.c_str());
@@ -77,8 +65,8 @@ void abrir_bd_sql(Process& p) {
   if (maxprocs <= 0 || maxprocs > 1000000) maxprocs = 1000;
   dbsetmaxprocs(static_cast<int>(maxprocs));
   ss.glogin = login;
-  p.trace.line(strprintf("Abierto con usuario (%s/xxxxx) conexiones=%d   glogin=%ld\n", user.c_str(),
-                         static_cast<int>(maxprocs), handle_value(login)));
+  p.trace.line(strprintf("Abierto con usuario (%s/xxxxx) conexiones=%d   glogin=%ld\n",
+                         user.c_str(), static_cast<int>(maxprocs), handle_value(login)));
 
   // The check connection: the login works now, or the process does not start.
   forget_library_text();

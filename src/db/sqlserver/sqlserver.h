@@ -28,8 +28,8 @@ struct SqlServerCursorLink {
 };
 
 struct SqlServerSession {
-  void* glogin = nullptr;  // the process's LOGINREC
-  std::string servidor;    // WWW_SERVIDOR as dbopen gets it
+  void* glogin = nullptr;   // the process's LOGINREC
+  std::string servidor;     // WWW_SERVIDOR as dbopen gets it
   bool desarrollo = false;  // WWW_DESARROLLO 1: messages are printed into the page too
   std::array<SqlServerCursorLink, MCURSOR + 1> links;
 };
@@ -49,8 +49,7 @@ void free_area_handles_sqlserver(Process& p, int icursor);
 // (with the cursor's error and its sql.log entry) when the server cannot be reached.
 bool ensure_sqlserver_connection(Process& p, int igene, int icursor);
 
-bool exec_sqlserver(Process& p, int igene, int icursor, const std::string& sente,
-                    int hacer_odbc);
+bool exec_sqlserver(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
 FetchOutcome fetch_sqlserver(Process& p, int igene, int icursor);
 void diccio_sqlserver(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
 LookupOutcome sqlserver_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
