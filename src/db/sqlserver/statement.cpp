@@ -58,9 +58,11 @@ bool exec_sqlserver(Process& p, int igene, int icursor, const std::string& sente
   WorkArea* a = e.area;
   e.hacer_odbc = hacer_odbc;
   a->ncolumnas = -1;
+  // The statement is the cursor's before its connection is made again (a failure names
+  // it in sql.log), and again after, since the session statements take ssql meanwhile.
   std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
   if (!ensure_sqlserver_connection(p, igene, icursor)) return failed(p, igene, a);
-  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);  // the opening ran its own
+  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
   DBPROCESS* db = cursor_dbproc(a);
   dbcancel(db);
   slot_log1f(p, igene, "daxdb_exec. ejecuta=[%s]\n", a->ssql);
