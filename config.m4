@@ -8,6 +8,8 @@ if test "$PHP_KETU" != "no"; then
   PKG_CHECK_MODULES([ODBC], [odbc])
   PHP_EVAL_LIBLINE([$ODBC_LIBS], [KETU_SHARED_LIBADD])
   PHP_EVAL_INCLINE([$ODBC_CFLAGS])
+  AC_CHECK_HEADER([sybdb.h], [], [AC_MSG_ERROR([sybdb.h not found: install FreeTDS DB-Library (freetds-dev)])])
+  PHP_ADD_LIBRARY([sybdb], 1, [KETU_SHARED_LIBADD])
   PHP_ADD_LIBRARY([stdc++], 1, [KETU_SHARED_LIBADD])
   PHP_SUBST([KETU_SHARED_LIBADD])
   ketu_sources=`cd "$srcdir" && echo src/module/*.cpp src/session/*.cpp src/db/*.cpp src/db/odbc/*.cpp src/db/sqlserver/*.cpp src/as400/*.cpp src/query/*.cpp src/util/*.cpp src/platform/*.cpp src/php/*.cpp`

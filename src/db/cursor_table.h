@@ -40,7 +40,9 @@ struct ColumnEntry {  // sql_def[i]
   uint16_t rcode;
   int32_t odbc_precision;
   int32_t odbc_scale;
-  char valor[MAX_ITEM_BUFFER_SIZE];
+  // One byte more than the largest value, for the terminator of a value that fills
+  // MAX_ITEM_BUFFER_SIZE whole.
+  char valor[MAX_ITEM_BUFFER_SIZE + 1];
 };
 
 struct WorkArea {

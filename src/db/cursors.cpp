@@ -4,6 +4,7 @@
 #include "db/routing.h"
 #include "module/config_files.h"
 #include "module/host.h"
+#include "module/page_notes.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
@@ -13,6 +14,11 @@ namespace ketu {
 
 bool cursor_in_table(const Process& p, long long icursor) {
   return icursor > 0 && icursor < p.settings.ncursor;
+}
+
+std::string cursor_database(const Process& p, int igene) {
+  std::string nombrebd = busca_entorno(p, igene, "WWW_NOMBREBD");
+  return nombrebd.empty() ? env_get("WWW_NOMBREBD") : nombrebd;
 }
 
 void init_cursor_table(Process& p) {
@@ -64,8 +70,7 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   if (e.abierto == 1) return;
   e.abierto = 1;
   slot_log1f(p, igene, "nuevo_cursor. abierto (%d)\n", icursor);
-  std::string nombrebd = busca_entorno(p, igene, "WWW_NOMBREBD");
-  if (nombrebd.empty()) nombrebd = env_get("WWW_NOMBREBD");
+  const std::string nombrebd = cursor_database(p, igene);
   slot_log1f(p, igene, "nuevo_cursor. Va a abrir el cursor (%s)\n", nombrebd.c_str());
   slot_log1f(p, igene, "nuevo_cursor. tipobd=%d   isqlini=%d\n", p.settings.tipobd, p.sqlini.last);
   for_each_cursor_layer(p, [&](const ProductLayer& l) {
@@ -106,6 +111,7 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
       break;
     }
   }
+  print_page_notes(host);  // what opening the cursor said for the page
   if (!claimed) {
     host.print("No existen cursores diponibles.<br>");
     return 0;

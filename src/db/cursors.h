@@ -1,6 +1,8 @@
 // Claiming, opening and releasing cursor entries.
 #pragma once
 
+#include <string>
+
 namespace ketu {
 
 class Host;
@@ -23,6 +25,9 @@ void liberar_cursor(Process& p, int igene, int icursor);
 
 // The cursor part of a slot's release; returns the entries still in use afterwards.
 int release_slot_cursors(Process& p, int igene);
+
+// The database a slot's cursors work in: the slot's WWW_NOMBREBD, else the process's.
+std::string cursor_database(const Process& p, int igene);
 
 // Whether a cursor number can reach the table (1..ncursor-1).
 bool cursor_in_table(const Process& p, long long icursor);

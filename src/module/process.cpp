@@ -1,6 +1,7 @@
 #include "module/process.h"
 
 #include "db/odbc/odbc.h"
+#include "db/sqlserver/sqlserver.h"
 
 namespace ketu {
 

@@ -27,7 +27,8 @@ namespace ketu {
 
 constexpr int MPID = 99;
 
-class OdbcConnections;  // db/odbc.h
+class OdbcConnections;    // db/odbc/odbc.h
+struct SqlServerSession;  // db/sqlserver/sqlserver.h
 
 struct Process {
   Process();
@@ -51,6 +52,7 @@ struct Process {
   std::mutex ocupado;
   std::array<CursorEntry, MCURSOR + 1> cursor;
   std::unique_ptr<OdbcConnections> odbc;
+  std::unique_ptr<SqlServerSession> sqlserver;
 
   TableList sqlini, db400ini, daxbase;  // isqlini, idb400ini, idaxbase
   std::array<unsigned char, 256> tabla_ansi_oem{};

@@ -8,6 +8,7 @@
 #include "db/product.h"
 #include "db/routing.h"
 #include "module/host.h"
+#include "module/page_notes.h"
 #include "module/process.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -64,6 +65,7 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   } else {
     host.print(strprintf("Cursor1 (%lld) no corresponde al proceso (%d)\n", requested, igene));
   }
+  print_page_notes(host);  // what opening the cursor said for the page
   slot_log1f(p, igene, "daxdb_exec. Cursor=[%d] [%s])\n", icursor, sente.c_str());
   if (icursor == 0) return "0";
   const std::string cursor_text = std::to_string(icursor);
@@ -121,7 +123,9 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
     const ProductLayer* l = layer(step.product);
     if (!l || !l->exec) continue;  // a product this build has no statements for
     const int hacer_odbc = step.hacer_odbc >= 0 ? step.hacer_odbc : p.cursor[icursor].hacer_odbc;
-    if (!l->exec(p, igene, icursor, sente, hacer_odbc)) {
+    const bool ok = l->exec(p, igene, icursor, sente, hacer_odbc);
+    print_page_notes(host);  // the product's messages for the page, once its call is over
+    if (!ok) {
       set_results(host, sente, a->serror, a->error);
       return cursor_text;
     }

@@ -5,6 +5,7 @@
 #include "db/product.h"
 #include "db/routing.h"
 #include "module/host.h"
+#include "module/page_notes.h"
 #include "module/process.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -64,6 +65,7 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
     return r;
   }
   const FetchOutcome got = l->fetch(p, igene, ic);
+  print_page_notes(host);
   if (got.status != FetchStatus::row) {
     r.code = got.status == FetchStatus::no_row ? "10" : "13";
     r.row = RowView{e->area, got.ncol, true};

@@ -8,7 +8,7 @@ require __DIR__ . '/ketu_test.inc';
 $backends = ketu_backends(<<<'SQL'
 CREATE TABLE t (n integer, code varchar(12), note varchar(300));
 INSERT INTO t VALUES (1, 'uno', 'primera'), (2, 'dos', 'segunda'), (3, 'tres', 'tercera');
-SQL);
+SQL, true);
 ketu_each_backend($backends, <<<'PHP'
 // The last owner leaves a result half read, a wide value and a failed statement.
 $a = daxdb_sesion();
@@ -38,6 +38,11 @@ next: cursors 1 and 2, rc=0 txt=[]
 cursor 1: [{"code":"dos"}] then {"code":""}
 cursor 2: [{"n":"3"}] then {"n":""}
 == postgresql
+last owner: cursors 1 and 2, rc=true
+next: cursors 1 and 2, rc=0 txt=[]
+cursor 1: [{"code":"dos"}] then {"code":""}
+cursor 2: [{"n":"3"}] then {"n":""}
+== sqlserver
 last owner: cursors 1 and 2, rc=true
 next: cursors 1 and 2, rc=0 txt=[]
 cursor 1: [{"code":"dos"}] then {"code":""}

@@ -11,7 +11,7 @@ CREATE TABLE xw_usuarios (usuario varchar(40), password varchar(40), idioma varc
 INSERT INTO xw_usuarios VALUES ('ana', 's3cret', 'IN   ', 'menu', '', 'A');
 INSERT INTO xw_usuarios VALUES ('o''brien', 'it''s', 'FRANCES', 'menu', '', 'B');
 INSERT INTO xw_usuarios VALUES ('pepe', 'nadie-la-sabe', 'PT', 'menu', '', 'C');
-SQL);
+SQL, true);
 $check_secrets = true;
 function after_backend($name, $root) {
     if (!$GLOBALS['check_secrets']) return;
@@ -27,6 +27,7 @@ $cases = [
     'wrong' => ['ana', 'wrong-one'],
     'quote in both' => ["o'brien", "it's"],
     'injection' => ['ana', "' or '1'='1"],
+    'a second statement' => ["ana'; delete from xw_usuarios; --", "x; y"],
     'NUL after the password' => ['ana', "s3cret\0tail"],
     'empty' => ['', ''],
 ];
@@ -67,6 +68,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+a second statement      0
 NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot
@@ -76,6 +78,17 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+a second statement      0
+NUL after the password  0
+empty                   0
+after 40 refused logins: accepted, daxdb_sesion gets a slot
+secrets under tmp: []
+== sqlserver
+right                   session user=ana idioma=IN
+wrong                   0
+quote in both           session user=o'brien idioma=FRANC
+injection               0
+a second statement      0
 NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot
@@ -87,20 +100,31 @@ plain: 0
 == postgresql
 scrambled: ana
 plain: 0
+== sqlserver
+scrambled: ana
+plain: 0
 -- the account the server authenticated
 == sqlite
 user=pepe idioma=PT
 == postgresql
 user=pepe idioma=PT
+== sqlserver
+user=pepe idioma=PT
 == sqlite
 user=pepe idioma=PT
 == postgresql
 user=pepe idioma=PT
+== sqlserver
+user=pepe idioma=PT
 == sqlite
 0
 == postgresql
 0
+== sqlserver
+0
 == sqlite
 0
 == postgresql
+0
+== sqlserver
 0

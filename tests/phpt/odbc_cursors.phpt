@@ -8,7 +8,7 @@ require __DIR__ . '/ketu_test.inc';
 $backends = ketu_backends(<<<'SQL'
 CREATE TABLE t (n integer, code varchar(12), amount decimal(9,2), ratio double precision, note varchar(300));
 INSERT INTO t VALUES (1, 'a', 1.5, 0.25, 'x');
-SQL);
+SQL, true);
 ketu_each_backend($backends, <<<'PHP'
 $a = daxdb_sesion();
 $b = daxdb_sesion();
@@ -41,7 +41,7 @@ daxdb_exec($a, $c1, "select $cols from t");
 echo "wide: rc=$daxrc txt=", trim($daxtxt), " fetch=", daxdb_fetch($c1, $row), "\n";
 $cols = implode(", ", array_map(fn($i) => "$i as c$i", range(1, 1200)));
 daxdb_exec($a, $c1, "select $cols from t");
-echo "1200: rc=$daxrc fetch=[", daxdb_fetch($c1, $row), "] last=", $row["c1200"], "\n";
+echo "1200: rc=$daxrc fetch=[", daxdb_fetch($c1, $row), "] last=", $row["c1200"] ?? "none", "\n";
 PHP);
 ketu_drop_backends($backends);
 ?>
@@ -110,3 +110,35 @@ diccio=[]
 no columns: [] []
 wide: rc=-1 txt=Superado numero maximo MDEF ODBC (1201 columnas, maximo 1200) fetch=10
 1200: rc=0 fetch=[] last=1200
+== sqlserver
+new=1 same=1
+free 5: 5 fetch=[] {"code":"a"}
+exec(2, 5) => Cursor1 (5) no corresponde al proceso (2)
+0
+exec(1, 400) => Cursor incorrecto de entrada (400)
+0
+exec(1, -2) => Cursor incorrecto de entrada (-2)
+0
+exec(1, 99999999999) => Cursor incorrecto de entrada (99999999999)
+0
+daxsql kept: true
+fetch(0) => daxdb_fetch. Cursor incorrecto a 0.
+<br>11 {"left":"alone"}
+fetch(abc) => daxdb_fetch. Cursor incorrecto a 0.
+<br>11 {"left":"alone"}
+fetch(398) => daxdb_fetch. Cursor2 (398) no corresponde al proceso (0)
+12 {"left":"alone"}
+fetch(400) => daxdb_fetch. Cursor2 (400) no corresponde al proceso (0)
+12 {"left":"alone"}
+fetch(-1) => daxdb_fetch. Cursor2 (-1) no corresponde al proceso (0)
+12 {"left":"alone"}
+diccio=[]
+  9: earlier
+  0: n~A~len
+  1: code~A~len
+  2: amount~N~len
+  3: ratio~A~len
+  4: note~A~len
+no columns: [] []
+wide: rc=-1 txt=Superado numero maximo MDEF SQL-SERVER (1201 columnas, maximo 1200) fetch=10
+1200: rc=-1 fetch=[10] last=none

@@ -5,7 +5,7 @@ ODBC errors: $daxtxt/$daxrc, fetch answers "10", sql.log entries with and withou
 --FILE--
 <?php
 require __DIR__ . '/ketu_test.inc';
-$backends = ketu_backends("CREATE TABLE t (a integer);\nINSERT INTO t VALUES (1);\n");
+$backends = ketu_backends("CREATE TABLE t (a integer);\nINSERT INTO t VALUES (1);\n", true);
 function after_backend($name, $root) {
     $log = ketu_tmp($root, 'sql.log');
     // Entries of failed statements: only the page's own, since these products get no
@@ -58,4 +58,13 @@ long: sql=[] rc=-1 txt=Sentencia demasiado larga (30038 caracteres, maximo 29999
 fits: 29999 rc=0 fetch=[]
 entry: sql: select * from nosuch_one | nativo | no programa
 entry: sql: select * from nosuch_two | nativo | programa: [/pagina.php]
+refused statement logged: false
+== sqlserver
+cursor=1 rc_is_native=true txt=Invalid object name 'nosuch_one'.
+fetch=10 fetch=10
+after good: txt=[] rc=0 fetch=[] a=1
+long: sql=[] rc=-1 txt=Sentencia demasiado larga (30038 caracteres, maximo 29999) fetch=10
+fits: 29999 rc=0 fetch=[]
+entry: sql: [select * from nosuch_one] | - | no programa
+entry: sql: [select * from nosuch_two] | - | programa: [/pagina.php]
 refused statement logged: false

@@ -11,7 +11,7 @@ CREATE TABLE xw_ddescri (clave varchar(40), tipo varchar(5), t_es varchar(200), 
   t_ru varchar(200));
 INSERT INTO xw_ddescri VALUES ('saludo', 'x', 'Hola', 'Hello   ', 'Bonjour', '', 'Bon dia', 'Hallo', 'Ciao', 'Privet');
 INSERT INTO xw_ddescri VALUES ('l''clave', 'x', 'Con comilla', 'With a quote', '', '', '', '', '', '');
-SQL);
+SQL, true);
 ketu_each_backend($backends, <<<'PHP'
 $s = daxdb_sesion();
 echo "unset: ", daxdb_tradu($s, 'saludo', 'Hola'), "\n";
@@ -27,6 +27,7 @@ $p = daxdb_sesion();
 daxdb_informa($p, 'DAXIDIOMA', 'IN', '');
 echo "quoted key: ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "injection: ", daxdb_tradu($p, "x' or clave like '%", 'base'), "\n";
+echo "a second statement: ", daxdb_tradu($p, "x'; delete from xw_ddescri; --", 'base'), " then ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "missing key: ", daxdb_tradu($p, 'nada', 'base'), "\n";
 echo "long base text: ", strlen(daxdb_tradu($p, 'nada', str_repeat('b', 70000))), "\n";
 var_dump(daxdb_tradu('12345678901', 'saludo', 'Hola'));
@@ -51,6 +52,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+a second statement: base then With a quote
 missing key: base
 long base text: 70000
 
@@ -73,6 +75,30 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+a second statement: base then With a quote
+missing key: base
+long base text: 70000
+
+Warning: Sesion pasa de la maxima longitud in %s on line %d
+bool(false)
+== sqlserver
+unset: Hola
+the base language claims no cursor: next cursor is 1
+[IN] Hello
+[FR] Bonjour
+[3]  Bonjour
+[PT] Hola
+[CA] Bon dia
+[RU] Privet
+[in] Hola
+[9]  Hola
+[ES] Hola
+[]   Hola
+[XX] Hola
+[2x] Hello
+quoted key: With a quote
+injection: base
+a second statement: base then With a quote
 missing key: base
 long base text: 70000
 

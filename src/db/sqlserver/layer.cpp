@@ -4,7 +4,15 @@ namespace ketu {
 
 const ProductLayer sqlserver_layer = {
     .name = "SQL Server",
+    .open_process = abrir_bd_sql,
+    .forget_inherited = forget_inherited_sqlserver,
+    .open_cursor = cursor_sqlserver,
+    .close_cursor = close_cursor_sqlserver,
+    .free_area_handles = free_area_handles_sqlserver,
+    .exec = exec_sqlserver,
+    .fetch = fetch_sqlserver,
     .diccio = diccio_sqlserver,
+    .first_row = sqlserver_first_row,
 };
 
 }  // namespace ketu

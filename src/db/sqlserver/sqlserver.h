@@ -1,12 +1,58 @@
-// SQL Server through DB-Library. The statements, rows and login of this product arrive
-// with its client library; what it has today are the dictionary entries of its results.
+// The SQL Server layer on DB-Library: one login record for the process, prepared at
+// start-up (abrir_bd_sql), and one DB-Library connection per open cursor, with its
+// session statements; the statement and fetch branches with the description and
+// conversion of result columns; the dictionary; the lookups with quoted values; the
+// message and error handlers that turn the server's messages into a cursor's error and
+// sql.log entries. Its operations table is sqlserver_layer.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "db/product.h"
+#include "module/settings.h"
 
 namespace ketu {
 
+struct Process;
+
+// What a connection's user data points to: the cursor that owns it, so that the
+// handlers find it without scanning the cursor table.
+struct SqlServerCursorLink {
+  Process* p = nullptr;
+  int icursor = 0;
+  // The last DB-Library error (error handler) on the connection: a lost connection
+  // sends no server message, and the page must still learn why its call failed.
+  int dberr = 0;
+  std::string dberr_text;
+};
+
+struct SqlServerSession {
+  void* glogin = nullptr;   // the process's LOGINREC
+  std::string servidor;     // WWW_SERVIDOR as dbopen gets it
+  bool desarrollo = false;  // WWW_DESARROLLO 1: messages are printed into the page too
+  std::array<SqlServerCursorLink, MCURSOR + 1> links;
+};
+
+// abrir_bd_sql: the start-up login (fatal on failure).
+void abrir_bd_sql(Process& p);
+// In a forked child: the parent's connections are forgotten, never closed (closing
+// them would speak on the parent's sockets).
+void forget_inherited_sqlserver(Process& p);
+
+// The SQL Server side of a cursor: its connection with the session statements, and
+// its closing.
+void cursor_sqlserver(Process& p, int igene, int icursor, const std::string& nombrebd);
+void close_cursor_sqlserver(Process& p, int igene, int icursor);
+void free_area_handles_sqlserver(Process& p, int icursor);
+// The connection of a cursor, opened again when it was never made or was lost: false
+// (with the cursor's error and its sql.log entry) when the server cannot be reached.
+bool ensure_sqlserver_connection(Process& p, int igene, int icursor);
+
+bool exec_sqlserver(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
+FetchOutcome fetch_sqlserver(Process& p, int igene, int icursor);
 void diccio_sqlserver(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
+LookupOutcome sqlserver_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
 
 extern const ProductLayer sqlserver_layer;
 
