@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "db/cursors.h"
@@ -39,26 +40,26 @@ DocumentRoute route_for(Process& p, int igene, const std::string& table) {
   return document_route(s, in_sqlini, in_db400);
 }
 
-// A call that cannot go on: the page learns why through the result variables, as a
-// failed statement tells it.
-DocAnswer refuse(Process& p, Host& host, int igene, const char* function, const std::string& why) {
-  slot_log1f(p, igene, "%s. rechazado: %s\n", function, why.c_str());
-  host.set_global("daxsql", "");
-  host.set_global("daxtxt", why);
-  host.set_global("daxrc", -1LL);
-  return DocAnswer::failed;
-}
-
-// The product's failure, as the cursor's error and serror hold it.
-DocAnswer product_failed(Process& p, Host& host, int igene, int icursor) {
-  const WorkArea* a = p.cursor[icursor].area;
-  const std::string sql = a->ssql, txt = a->serror;
-  const long long rc = a->error;
-  slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
+// The page learns how a call failed through the result variables, as from a statement.
+// The texts are the call's own copies: an assignment may run page code.
+DocAnswer report_failure(Host& host, const std::string& sql, const std::string& txt, long long rc) {
   host.set_global("daxsql", sql);
   host.set_global("daxtxt", txt);
   host.set_global("daxrc", rc);
   return DocAnswer::failed;
+}
+
+// A call that cannot go on.
+DocAnswer refuse(Process& p, Host& host, int igene, const char* function, const std::string& why) {
+  slot_log1f(p, igene, "%s. rechazado: %s\n", function, why.c_str());
+  return report_failure(host, "", why, -1);
+}
+
+// The product's failure, as the cursor's error and serror hold it.
+DocAnswer product_failed(const DocumentCall& c) {
+  const WorkArea* a = c.p.cursor[c.icursor].area;
+  slot_log1f(c.p, c.igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
+  return report_failure(c.host, a->ssql, a->serror, a->error);
 }
 
 std::string no_way(const Process& p, const char* what) {
@@ -106,6 +107,34 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
   return fd;
 }
 
+// The call for the product once the names, the row condition and the file name pass
+// their checks and the slot holds its document cursor; nullopt once the refusal has been
+// reported to the page.
+std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, const char* fn,
+                                         const std::string& table, const std::string& column,
+                                         const RowCondition& cond, bool table_hint,
+                                         const std::string& file, bool file_needed) {
+  std::string why = bad_names(table, column);
+  if (why.empty() && !cond.ok()) why = cond.error;
+  if (why.empty() && ((file_needed && file.empty()) || file.find('\0') != std::string::npos))
+    why = "Fichero no valido";
+  const int icursor = why.empty() ? document_cursor(p, host, igene, fn) : 0;
+  if (why.empty() && icursor == 0) why = "No existen cursores diponibles.";
+  if (!why.empty()) {
+    refuse(p, host, igene, fn, why);
+    return std::nullopt;
+  }
+  std::optional<DocumentCall> call;
+  call.emplace(
+      DocumentCall{.p = p, .host = host, .igene = igene, .icursor = icursor, .function = fn});
+  call->table = table;
+  call->column = column;
+  call->condition = cond.sql;
+  call->table_hint = table_hint;
+  call->file = file;
+  return call;
+}
+
 }  // namespace
 
 DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
@@ -122,22 +151,13 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
   const ProductLayer* l = layer(route.product);
   if (!l || !l->store_document)
     return refuse(p, host, igene, fn, no_way(p, "guardar el documento"));
-  if (std::string why = bad_names(table, column); !why.empty())
-    return refuse(p, host, igene, fn, why);
   const RowCondition cond = document_by_rowid(p.settings, route.product)
                                 ? equals_condition("ROWID", key)
                                 : row_condition(key, keys);
-  if (!cond.ok()) return refuse(p, host, igene, fn, cond.error);
-  if (file.find('\0') != std::string::npos) return refuse(p, host, igene, fn, "Fichero no valido");
-
-  const int icursor = document_cursor(p, host, igene, fn);
-  if (icursor == 0) return refuse(p, host, igene, fn, "No existen cursores diponibles.");
-  DocumentCall call{.p = p, .host = host, .igene = igene, .icursor = icursor, .function = fn};
-  call.table = table;
-  call.column = column;
-  call.condition = cond.sql;
-  call.table_hint = route.table_hint;
-  call.file = file;
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, true);
+  if (!prepared) return DocAnswer::failed;
+  DocumentCall& call = *prepared;
   call.fd = open_document(p, host, igene, file, call.file_size);
   if (call.fd < 0) return DocAnswer::null;
   if (route.second_cursor) {
@@ -163,7 +183,7 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
     case DocResult::failed:
       break;
   }
-  return product_failed(p, host, igene, icursor);
+  return product_failed(call);
 }
 
 namespace {
@@ -195,23 +215,13 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   const ProductLayer* l = layer(route.product);
   if (!l || !l->read_document)
     return failed(refuse(p, host, igene, fn, no_way(p, "leer el documento")));
-  if (std::string why = bad_names(table, column); !why.empty())
-    return failed(refuse(p, host, igene, fn, why));
   const RowCondition cond = !to_page && document_by_rowid(p.settings, route.product)
                                 ? equals_condition("ROWID", key)
                                 : row_condition(key, keys);
-  if (!cond.ok()) return failed(refuse(p, host, igene, fn, cond.error));
-  if (!to_page && (file.empty() || file.find('\0') != std::string::npos))
-    return failed(refuse(p, host, igene, fn, "Fichero no valido"));
-
-  const int icursor = document_cursor(p, host, igene, fn);
-  if (icursor == 0) return failed(refuse(p, host, igene, fn, "No existen cursores diponibles."));
-  DocumentCall call{.p = p, .host = host, .igene = igene, .icursor = icursor, .function = fn};
-  call.table = table;
-  call.column = column;
-  call.condition = cond.sql;
-  call.table_hint = route.table_hint;
-  call.file = file;
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, !to_page);
+  if (!prepared) return failed(DocAnswer::failed);
+  DocumentCall& call = *prepared;
   call.to_page = to_page;
   if (to_page) {
     call.sink = &page_sink;
@@ -230,7 +240,7 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
     // The product read it all, the file could not keep it.
     return failed(refuse(p, host, igene, fn, "Error al escribir: " + file));
   }
-  return failed(product_failed(p, host, igene, icursor));
+  return failed(product_failed(call));
 }
 
 DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::string_view fichero,
@@ -262,18 +272,10 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   };
   const ProductLayer* l = layer(product);
   if (!l || !l->read_image) return failed(refuse(p, host, igene, fn, no_way(p, "leer la imagen")));
-  const RowCondition cond = equals_condition("LISINTERNO", key);
-  if (!cond.ok()) return failed(refuse(p, host, igene, fn, cond.error));
-  if (file.empty() || file.find('\0') != std::string::npos)
-    return failed(refuse(p, host, igene, fn, "Fichero no valido"));
-  const int icursor = document_cursor(p, host, igene, fn);
-  if (icursor == 0) return failed(refuse(p, host, igene, fn, "No existen cursores diponibles."));
-  DocumentCall call{.p = p, .host = host, .igene = igene, .icursor = icursor, .function = fn};
-  call.table = table;
-  call.column = "DOCU";
-  call.condition = cond.sql;
-  call.table_hint = true;
-  call.file = file;
+  std::optional<DocumentCall> prepared = prepare_call(
+      p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), true, file, true);
+  if (!prepared) return failed(DocAnswer::failed);
+  DocumentCall& call = *prepared;
   slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());
   if (!file_sink.open(file)) {
     host.server_log(strprintf("Imposible abrir: %s\n", file.c_str()));
@@ -283,7 +285,7 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   const DocResult r = l->read_image(call);
   if (r == DocResult::done && file_sink.close()) return DocAnswer::done;
   if (r == DocResult::done) return failed(refuse(p, host, igene, fn, "Error al escribir: " + file));
-  return failed(product_failed(p, host, igene, icursor));
+  return failed(product_failed(call));
 }
 
 }  // namespace
