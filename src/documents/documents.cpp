@@ -88,12 +88,14 @@ std::string bad_names(std::string_view table, std::string_view column) {
 // Opens the file to store: a regular file, its size known. -1 (with the message for the
 // operator) when it cannot be read.
 int open_document(Process& p, Host& host, int igene, const std::string& path, long long& size) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO named here would otherwise hold the call until a writer came.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    if (fstat(fd, &st) == 0) errno = EISDIR;
+    const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     fd = -1;
+    errno = why;
   }
   if (fd < 0) {
     const std::string why = std::strerror(errno);
@@ -133,6 +135,25 @@ std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, cons
   call->table_hint = table_hint;
   call->file = file;
   return call;
+}
+
+// Reads through the product into the file (into the page when file is null); the
+// caller removes the file of a read that did not answer "0".
+DocAnswer read_into(DocResult (*read)(DocumentCall&), DocumentCall& call, FileSink* file) {
+  if (file) {
+    if (!file->open(call.file)) {
+      slot_log1f(call.p, call.igene, "%s. ERROR: Imposible abrir wb el fichero : %s\n",
+                 call.function, call.file.c_str());
+      call.host.server_log(strprintf("Imposible abrir: %s\n", call.file.c_str()));
+      return refuse(call.p, call.host, call.igene, call.function, "Imposible abrir: " + call.file);
+    }
+    call.sink = file;
+  }
+  if (read(call) != DocResult::done) return product_failed(call);
+  // The product gave it all; the file could not keep it.
+  if (file && !file->close())
+    return refuse(call.p, call.host, call.igene, call.function, "Error al escribir: " + call.file);
+  return DocAnswer::done;
 }
 
 }  // namespace
@@ -188,8 +209,8 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
 
 namespace {
 
-// The reading shared by daxdb_lee_grafico and daxdb_pantalla_grafico; sink null
-// means into the file a.fichero, which a failed read never leaves behind.
+// The reading shared by daxdb_lee_grafico and daxdb_pantalla_grafico: into the file
+// a.fichero, which a failed read never leaves behind, or into the page.
 DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const char* fn,
                         bool to_page) {
   auto decoded = decode_session(p, host, a.sesion, fn);
@@ -223,24 +244,9 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   call.to_page = to_page;
-  if (to_page) {
-    call.sink = &page_sink;
-  } else {
-    if (!file_sink.open(file)) {
-      slot_log1f(p, igene, "daxdb_lee_grafico. ERROR: Imposible abrir wb el fichero : %s\n",
-                 file.c_str());
-      host.server_log(strprintf("Imposible abrir: %s\n", file.c_str()));
-      return failed(refuse(p, host, igene, fn, "Imposible abrir: " + file));
-    }
-    call.sink = &file_sink;
-  }
-  const DocResult r = l->read_document(call);
-  if (r == DocResult::done && (to_page || file_sink.close())) return DocAnswer::done;
-  if (r == DocResult::done) {
-    // The product read it all, the file could not keep it.
-    return failed(refuse(p, host, igene, fn, "Error al escribir: " + file));
-  }
-  return failed(product_failed(call));
+  if (to_page) call.sink = &page_sink;
+  const DocAnswer answer = read_into(l->read_document, call, to_page ? nullptr : &file_sink);
+  return answer == DocAnswer::done ? answer : failed(answer);
 }
 
 DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::string_view fichero,
@@ -277,15 +283,8 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());
-  if (!file_sink.open(file)) {
-    host.server_log(strprintf("Imposible abrir: %s\n", file.c_str()));
-    return failed(refuse(p, host, igene, fn, "Imposible abrir: " + file));
-  }
-  call.sink = &file_sink;
-  const DocResult r = l->read_image(call);
-  if (r == DocResult::done && file_sink.close()) return DocAnswer::done;
-  if (r == DocResult::done) return failed(refuse(p, host, igene, fn, "Error al escribir: " + file));
-  return failed(product_failed(call));
+  const DocAnswer answer = read_into(l->read_image, call, &file_sink);
+  return answer == DocAnswer::done ? answer : failed(answer);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ FileSink::~FileSink() {
 }
 
 bool FileSink::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without blocking: a FIFO with no reader is refused at once instead of holding the call.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   return fd_ >= 0;
 }
 

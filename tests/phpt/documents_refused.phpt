@@ -74,6 +74,10 @@ echo implode(', ', $rows), "\n";
 
 echo "missing file: ", var_export(daxdb_graba_grafico($s, 'docs', 'DOC', '5', "$dir/none", ''), true), "\n";
 echo "directory as the file: ", var_export(daxdb_graba_grafico($s, 'docs', 'DOC', '5', $dir, ''), true), "\n";
+// A FIFO never holds the call: refused as the file to store, and as the output.
+exec('mkfifo ' . escapeshellarg("$dir/fifo"));
+echo "FIFO as the file: ", var_export(daxdb_graba_grafico($s, 'docs', 'DOC', '5', "$dir/fifo", ''), true), "\n";
+echo "FIFO as the output: ", daxdb_lee_grafico($s, 'docs', 'DOC', '5', "$dir/fifo", ''), "\n";
 echo "output folder missing: ", daxdb_lee_grafico($s, 'docs', 'DOC', '5', "$dir/no/out", ''), "\n";
 echo "output is a directory: ", daxdb_lee_grafico($s, 'docs', 'DOC', '5', $dir, ''), is_dir($dir) ? " (kept)" : " (REMOVED)", "\n";
 try {
@@ -129,6 +133,8 @@ nativo=(%d) estado=(%s) error=(%a)
 row 5 kept, row 6 kept
 missing file: NULL
 directory as the file: NULL
+FIFO as the file: NULL
+FIFO as the output: 1
 output folder missing: 1
 output is a directory: 1 (kept)
 four arguments: ArgumentCountError
@@ -162,6 +168,8 @@ nativo=(%d) estado=(%s) error=(%a)
 row 5 kept, row 6 kept
 missing file: NULL
 directory as the file: NULL
+FIFO as the file: NULL
+FIFO as the output: 1
 output folder missing: 1
 output is a directory: 1 (kept)
 four arguments: ArgumentCountError
