@@ -111,6 +111,7 @@ DocResult put_file(DocumentCall& c, SQLHSTMT stmt) {
   long long sent = 0;
   while (sent < c.file_size) {
     const size_t n = static_cast<size_t>(std::min<long long>(STORE_PIECE, c.file_size - sent));
+    errno = 0;
     if (!read_piece(c.fd, buf, n, static_cast<off_t>(sent))) {
       SQLCancel(stmt);
       return fail(c,
@@ -152,32 +153,34 @@ DocResult store_document_odbc(DocumentCall& c) {
                                   static_cast<SQLULEN>(c.file_size > 0 ? c.file_size : 1), 0, token,
                                   0, &indicator);
   if (!odbc_ok(rc)) return driver_failed(c, "SQLBindParameter");
+  // The parameter points into this frame: it is unbound on every way out.
+  auto unbound = [stmt](DocResult r) {
+    SQLCancel(stmt);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    return r;
+  };
   slot_log1f(p, c.igene, "daxdb_lee_grafico. sql=[%s]\n", a->ssql);
+  const char* step = "SQLExecDirect";
   rc =
       SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(a->ssql), static_cast<SQLINTEGER>(sql.size()));
   slot_log1f(p, c.igene, "daxdb_exec. cursor_odbc=(%d) rc=%d  sql=(%d,%d,%d,%d) [%s]\n", c.icursor,
              rc, 0, 1, 100, -1, a->ssql);
   if (rc == SQL_NEED_DATA) {
     SQLPOINTER asked = nullptr;
+    step = "SQLParamData";
     rc = SQLParamData(stmt, &asked);
     if (rc == SQL_NEED_DATA) {
-      if (put_file(c, stmt) != DocResult::done) return DocResult::failed;
+      if (put_file(c, stmt) != DocResult::done) return unbound(DocResult::failed);
       slot_log1(p, c.igene, "daxdb_graba_grafico. antes SQLParamData\n");
       rc = SQLParamData(stmt, &asked);
       slot_log1f(p, c.igene, "daxdb_graba_grafico. despues SQLParamData. rc=%d\n", rc);
     }
   }
-  if (!odbc_ok(rc) && rc != SQL_NO_DATA) {
-    driver_failed(c, rc == SQL_NEED_DATA ? "SQLParamData" : "SQLExecDirect");
-    SQLCancel(stmt);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-    return DocResult::failed;
-  }
+  if (!odbc_ok(rc) && rc != SQL_NO_DATA) return unbound(driver_failed(c, step));
   SQLLEN rows = -1;
   if (rc != SQL_NO_DATA) SQLRowCount(stmt, &rows);
   slot_log1(p, c.igene, "daxdb_graba_grafico. antes SQLCancel.\n");
-  SQLCancel(stmt);
-  SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+  unbound(DocResult::done);
   // A searched update that found no row stored nothing.
   if (rc == SQL_NO_DATA || rows == 0) return fail(c, no_row_text(c));
   return DocResult::done;
