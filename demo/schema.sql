@@ -12,7 +12,9 @@ CREATE TABLE CLIENTES (
   CIUDAD  varchar(40)  NOT NULL,
   TELEFONO varchar(15),
   SALDO   decimal(12,2) NOT NULL DEFAULT 0,
-  ALTA    date         NOT NULL
+  ALTA    date         NOT NULL,
+  FOTO    blob,                  -- the customer's photo, stored by daxdb_graba_grafico
+  FOTOTIPO varchar(12)           -- its media type, one of those foto.php serves
 );
 
 CREATE TABLE PEDIDOS (

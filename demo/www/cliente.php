@@ -7,7 +7,26 @@ require __DIR__ . '/layout.php';
 $ses = demo_session();
 $id = intval($_GET['id'] ?? 0);
 
-$cur_cliente = demo_exec($ses, 'SELECT IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO, ALTA'
+// A photo sent with the form goes into the customer's FOTO column, straight from the
+// uploaded file; only images of the known types, up to 2 MB, are taken.
+$aviso = '';
+if (($_SERVER['REQUEST_METHOD'] ?? '') === 'POST') {
+    $f = $_FILES['foto'] ?? null;
+    $info = is_array($f) && ($f['error'] ?? -1) === UPLOAD_ERR_OK && is_uploaded_file($f['tmp_name'])
+        && $f['size'] > 0 && $f['size'] <= 2 << 20 ? @getimagesize($f['tmp_name']) : false;
+    $tipo = $info ? (DEMO_FOTO_TIPOS[$info[2]] ?? '') : '';
+    if ($tipo === '') {
+        $aviso = 'La foto debe ser una imagen JPEG, PNG, GIF o WebP de hasta 2 MB.';
+    } elseif (daxdb_graba_grafico($ses, 'CLIENTES', 'FOTO', (string)$id, $f['tmp_name'], '') !== '0') {
+        $aviso = 'No se pudo guardar la foto: ' . $daxtxt;
+    } else {
+        demo_exec($ses, 'UPDATE MERKO_CLIENTES SET FOTOTIPO = ' . sql_text($tipo) . ' WHERE IDENTI = ' . $id);
+        header("Location: cliente.php?id=$id#foto", true, 303);
+        exit;
+    }
+}
+
+$cur_cliente = demo_exec($ses, 'SELECT IDENTI, CODIGO, NIF, NOMBRE, CIUDAD, TELEFONO, SALDO, ALTA, FOTOTIPO'
     . ' FROM MERKO_CLIENTES WHERE IDENTI = ' . $id);
 $ok = $cur_cliente !== '' && $daxtxt === '';
 $filas = $ok ? demo_rows($cur_cliente) : [];
@@ -63,6 +82,22 @@ demo_header($cliente['NOMBRE'] ?? 'Cliente', 'index.php');
     <dt>Alta</dt><dd><?= h(fecha($cliente['ALTA'])) ?></dd>
     <dt>Identificador</dt><dd><?= h($cliente['IDENTI']) ?></dd>
   </dl>
+</section>
+
+<section class="panel" id="panel-foto">
+  <h2>Foto</h2>
+<?php if ($cliente['FOTOTIPO'] !== ''): ?>
+  <img id="foto" src="foto.php?id=<?= $id ?>" alt="Foto de <?= h($cliente['NOMBRE']) ?>" style="max-width: 240px; max-height: 240px">
+<?php else: ?>
+  <p class="empty" id="sin-foto">Este cliente no tiene foto.</p>
+<?php endif; ?>
+<?php if ($aviso !== ''): ?>
+  <p class="box error" id="foto-aviso"><?= h($aviso) ?></p>
+<?php endif; ?>
+  <form method="post" enctype="multipart/form-data" action="cliente.php?id=<?= $id ?>" id="foto-form">
+    <input type="file" name="foto" id="foto-fichero" accept="image/jpeg,image/png,image/gif,image/webp">
+    <button type="submit" id="foto-subir">Subir foto</button>
+  </form>
 </section>
 
 <section class="panel">

@@ -42,6 +42,10 @@ function sql_text(string $v): string
     return "'" . str_replace("'", "''", $v) . "'";
 }
 
+// The media types of the photos the demo keeps, by the image type PHP detects.
+const DEMO_FOTO_TIPOS = [IMAGETYPE_JPEG => 'image/jpeg', IMAGETYPE_PNG => 'image/png',
+                         IMAGETYPE_GIF => 'image/gif', IMAGETYPE_WEBP => 'image/webp'];
+
 $demo_session = null;
 
 // Opens the page's working session and stores the page address (the error log

@@ -5,6 +5,7 @@
 // of this process can do that".
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 namespace ketu {
 
+class Host;
 struct Process;
 struct WorkArea;
 
@@ -48,6 +50,39 @@ struct FetchOutcome {
 
 using DiccioEntries = std::vector<std::pair<std::string, std::string>>;  // key "%d", entry
 
+// Where the bytes of a document read go: a file or the page. write answers false when
+// they can go no further (a full disk, a page whose output is gone): the read stops.
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  virtual bool write(const char* data, size_t size) = 0;
+};
+
+// One document call as the product-neutral part hands it to a product: names already
+// checked, the row condition built (documents/condition.h).
+struct DocumentCall {
+  Process& p;
+  Host& host;
+  int igene = 0;
+  int icursor = 0;            // the slot's document cursor (icurgrafico)
+  int second_cursor = 0;      // a cursor of this call only, for products that write on one
+  const char* function = "";  // the PHP function, for its traces
+  std::string table, column;
+  std::string condition;    // the row condition, its values as literals
+  bool table_hint = false;  // whether the product takes "WITH (NOLOCK)"
+  int fd = -1;              // store: the open file of file_size bytes
+  long long file_size = 0;
+  std::string file;              // the file's path, for traces
+  DocumentSink* sink = nullptr;  // read: where the bytes go
+  bool to_page = false;          // read: the sink is the page (daxdb_pantalla_grafico)
+};
+
+enum class DocResult {
+  done,     // "0"
+  failed,   // "1": the cursor's error and serror say why (sql.log has its entry)
+  no_file,  // null: the file to store could not be read
+};
+
 struct ProductLayer {
   const char* name;
   // The start-up connection or login of the process, and its forgetting in a child
@@ -68,6 +103,11 @@ struct ProductLayer {
   void (*diccio)(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
   // The first row of a bound query (login, translation).
   LookupOutcome (*first_row)(Process& p, int igene, int icursor, const BoundQuery& query);
+  // Documents: the file into the column of the row, the column's value into the sink,
+  // and the DOCU value of an image table's row into the sink.
+  DocResult (*store_document)(DocumentCall& call);
+  DocResult (*read_document)(DocumentCall& call);
+  DocResult (*read_image)(DocumentCall& call);
 };
 
 // The table of a product; nullptr for Product::none.

@@ -100,6 +100,42 @@ Product translation_product(const Settings& s) {
   return product == Product::odbc || product == Product::sqlserver ? product : Product::none;
 }
 
+namespace {
+Product relational_product(int tipo) {
+  if (tipo == ODBC) return Product::odbc;
+  if (tipo == SQLSERVER) return Product::sqlserver;
+  return Product::none;  // MySQL and the ODBC variants have no document way
+}
+}  // namespace
+
+DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini) {
+  DocumentRoute r;
+  if (s.tipobd == ORACLE)
+    r.product = Product::oracle;
+  else if (s.tipobd == DB400)
+    r.product = in_sqlini ? relational_product(s.tipobd1) : Product::as400;
+  else if (s.tipobd == SQLSERVER && in_db400ini)
+    r.product = Product::as400;
+  else
+    r.product = relational_product(s.tipobd);
+  // The hint is SQL Server's own: any other source rejects the statement.
+  r.table_hint =
+      r.product == Product::sqlserver || (r.product == Product::odbc && s.origen == SQLSERVER);
+  // DB-Library writes a text on a connection of its own; ODBC needs none.
+  r.second_cursor = r.product == Product::sqlserver;
+  return r;
+}
+
+bool document_by_rowid(const Settings& s, Product product) {
+  return product == Product::odbc && s.origen == ORACLE;
+}
+
+Product image_product(const Settings& s, bool in_sqlini) {
+  if (s.tipobd == SQLSERVER || (s.tipobd == DB400 && s.tipobd1 == SQLSERVER && in_sqlini))
+    return Product::sqlserver;
+  return Product::none;
+}
+
 // The session statements are the product's own: sent anywhere else they only fail.
 OdbcSessionStatements odbc_session_statements(const Settings& s) {
   if (s.origen == SQLSERVER) return OdbcSessionStatements::sqlserver;

@@ -48,6 +48,21 @@ Product diccio_product(const Settings& s);
 Product lookup_product(const Settings& s);
 Product translation_product(const Settings& s);
 
+// The way of a document call (store or read) by the configured products and the
+// table lists: the product, whether it takes SQL Server's table hint, and whether it
+// writes on a second cursor of the call. Product::none: no product of this process
+// stores documents for the table.
+struct DocumentRoute {
+  Product product = Product::none;
+  bool table_hint = false;
+  bool second_cursor = false;
+};
+DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini);
+// An ODBC source with Oracle behind it names a document's row by its ROWID.
+bool document_by_rowid(const Settings& s, Product product);
+// The image tables live in the SQL Server database: Product::none elsewhere.
+Product image_product(const Settings& s, bool in_sqlini);
+
 // The session statements a new ODBC cursor sends, by the product behind the source.
 enum class OdbcSessionStatements { none, sqlserver, oracle };
 OdbcSessionStatements odbc_session_statements(const Settings& s);

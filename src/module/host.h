@@ -17,6 +17,9 @@ class Host {
   virtual ~Host() = default;
   // Writes text into the page output.
   virtual void print(std::string_view text) = 0;
+  // Whether the page output can take no more (the request is being torn down, or its
+  // client has gone): a long write into the page stops.
+  virtual bool output_gone() { return false; }
   // Raises an interpreter warning (E_WARNING) with a fixed text.
   virtual void warn(std::string_view text) = 0;
   // Replaces the script global (or defines it) with a string or an integer value.

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <string>
 
+#include "documents/documents.h"
 #include "module/module_call.h"
 #include "module/process.h"
 #include "module/startup.h"
@@ -366,6 +367,77 @@ PHP_FUNCTION(daxdb_search_close) {
 
 PHP_FUNCTION(daxdb_system) {
   session_name_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_system);
+}
+
+namespace {
+void return_document(zval* return_value, ketu::DocAnswer answer) {
+  switch (answer) {
+    case ketu::DocAnswer::done:
+      RETVAL_INTERNED_STR(ZSTR_CHAR('0'));
+      break;
+    case ketu::DocAnswer::failed:
+      RETVAL_INTERNED_STR(ZSTR_CHAR('1'));
+      break;
+    case ketu::DocAnswer::no_session:
+      RETVAL_FALSE;
+      break;
+    case ketu::DocAnswer::null:
+      break;
+  }
+}
+
+using DocumentFn = ketu::DocAnswer (*)(ketu::Process&, ketu::Host&, const ketu::DocumentArgs&);
+// daxdb_graba_grafico and daxdb_lee_grafico take six strings, daxdb_pantalla_grafico
+// five (no file).
+void document_call(INTERNAL_FUNCTION_PARAMETERS, DocumentFn fn, bool with_file) {
+  char* s[6];
+  size_t n[6];
+  ketu::DocumentArgs a;
+  if (with_file) {
+    if (zend_parse_parameters(ZEND_NUM_ARGS(), "ssssss", &s[0], &n[0], &s[1], &n[1], &s[2], &n[2],
+                              &s[3], &n[3], &s[4], &n[4], &s[5], &n[5]) == FAILURE)
+      return;
+    a = {{s[0], n[0]}, {s[1], n[1]}, {s[2], n[2]}, {s[3], n[3]}, {s[4], n[4]}, {s[5], n[5]}};
+  } else {
+    if (zend_parse_parameters(ZEND_NUM_ARGS(), "sssss", &s[0], &n[0], &s[1], &n[1], &s[2], &n[2],
+                              &s[3], &n[3], &s[4], &n[4]) == FAILURE)
+      return;
+    a = {{s[0], n[0]}, {s[1], n[1]}, {s[2], n[2]}, {s[3], n[3]}, {}, {s[4], n[4]}};
+  }
+  if (run_call([&](PhpHost& host) { return_document(return_value, fn(P(), host, a)); }))
+    zend_bailout();
+}
+
+using ImageFn = ketu::DocAnswer (*)(ketu::Process&, ketu::Host&, std::string_view, std::string_view,
+                                    std::string_view);
+void image_call(INTERNAL_FUNCTION_PARAMETERS, ImageFn fn) {
+  char *sesion, *fichero, *clave;
+  size_t sesion_len, fichero_len, clave_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "sss", &sesion, &sesion_len, &fichero, &fichero_len,
+                            &clave, &clave_len) == FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        return_document(return_value, fn(P(), host, {sesion, sesion_len}, {fichero, fichero_len},
+                                         {clave, clave_len}));
+      }))
+    zend_bailout();
+}
+}  // namespace
+
+PHP_FUNCTION(daxdb_graba_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graba_grafico, true);
+}
+PHP_FUNCTION(daxdb_lee_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_lee_grafico, true);
+}
+PHP_FUNCTION(daxdb_pantalla_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_pantalla_grafico, false);
+}
+PHP_FUNCTION(daxdb_grafico) {
+  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_grafico);
+}
+PHP_FUNCTION(daxdb_graficot) {
+  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graficot);
 }
 
 zend_module_entry ketu_module_entry = {

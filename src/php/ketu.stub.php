@@ -52,6 +52,16 @@ function daxdb_idioma(string $sesion): string|false {}
 
 function daxdb_valor(string $sesion, string $documento): string|false {}
 
+function daxdb_pantalla_grafico(string $para1, string $para2, string $para3, string $para4, string $para5): string|false|null {}
+
+function daxdb_lee_grafico(string $para1, string $para2, string $para3, string $para4, string $para5, string $para6): string|false|null {}
+
+function daxdb_graba_grafico(string $para1, string $para2, string $para3, string $para4, string $para5, string $para6): string|false|null {}
+
+function daxdb_grafico(string $para1, string $para2, string $para3): string|false|null {}
+
+function daxdb_graficot(string $para1, string $para2, string $para3): string|false|null {}
+
 function kdaxinfo(): null {}
 
 function daxdb_valida_usuario(string $para1, string $para2, string $para3, string $para4): string {}

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 625fb8c8a45d79000682555873f97d43aa4a6cea */
+ * Stub hash: f3f76da2ce5f0bd4f16304934d406e9dfe9f770b */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)
@@ -107,6 +107,44 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_valor, 0, 2, MAY_BE_STRING
 	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_pantalla_grafico, 0, 5, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para4, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para5, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_lee_grafico, 0, 6, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para4, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para5, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para6, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_graba_grafico, 0, 6, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para4, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para5, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para6, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_grafico, 0, 3, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_graficot, 0, 3, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, para1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_kdaxinfo, 0, 0, IS_NULL, 0)
 ZEND_END_ARG_INFO()
 
@@ -145,6 +183,11 @@ ZEND_FUNCTION(daxdb_load);
 ZEND_FUNCTION(daxdb_usuario);
 ZEND_FUNCTION(daxdb_idioma);
 ZEND_FUNCTION(daxdb_valor);
+ZEND_FUNCTION(daxdb_pantalla_grafico);
+ZEND_FUNCTION(daxdb_lee_grafico);
+ZEND_FUNCTION(daxdb_graba_grafico);
+ZEND_FUNCTION(daxdb_grafico);
+ZEND_FUNCTION(daxdb_graficot);
 ZEND_FUNCTION(kdaxinfo);
 ZEND_FUNCTION(daxdb_valida_usuario);
 ZEND_FUNCTION(daxdb_tradu);
@@ -172,6 +215,11 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_usuario, arginfo_daxdb_usuario)
 	ZEND_FE(daxdb_idioma, arginfo_daxdb_idioma)
 	ZEND_FE(daxdb_valor, arginfo_daxdb_valor)
+	ZEND_FE(daxdb_pantalla_grafico, arginfo_daxdb_pantalla_grafico)
+	ZEND_FE(daxdb_lee_grafico, arginfo_daxdb_lee_grafico)
+	ZEND_FE(daxdb_graba_grafico, arginfo_daxdb_graba_grafico)
+	ZEND_FE(daxdb_grafico, arginfo_daxdb_grafico)
+	ZEND_FE(daxdb_graficot, arginfo_daxdb_graficot)
 	ZEND_FE(kdaxinfo, arginfo_kdaxinfo)
 	ZEND_FE(daxdb_valida_usuario, arginfo_daxdb_valida_usuario)
 	ZEND_FE(daxdb_tradu, arginfo_daxdb_tradu)

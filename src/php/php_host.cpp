@@ -14,6 +14,10 @@ void PhpHost::print(std::string_view text) {
   guarded([&] { PHPWRITE(text.data(), text.size()); });
 }
 
+bool PhpHost::output_gone() {
+  return bailed_out_ || (PG(connection_status) & PHP_CONNECTION_ABORTED) != 0;
+}
+
 void PhpHost::warn(std::string_view text) {
   guarded([&] { zend_error(E_WARNING, "%.*s", static_cast<int>(text.size()), text.data()); });
 }

@@ -27,6 +27,7 @@ namespace ketu::php {
 class PhpHost final : public Host {
  public:
   void print(std::string_view text) override;
+  bool output_gone() override;
   void warn(std::string_view text) override;
   void set_global(std::string_view name, std::string_view value) override;
   void set_global(std::string_view name, long long value) override;

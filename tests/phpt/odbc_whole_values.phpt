@@ -28,14 +28,7 @@ $only = [
                      INSERT INTO bin VALUES (1, '\\x00414243'::bytea, 'a');
                      INSERT INTO bin VALUES (2, '\\x00'::bytea, 'c');",
 ];
-foreach ($backends as $name => $b) {
-    if ($name === 'sqlite') {
-        [$rc, $out] = ketu_sh('sqlite3 -bail ' . escapeshellarg($b['file']) . ' ' . escapeshellarg($only[$name]));
-        if ($rc !== 0) throw new RuntimeException($out);
-    } else {
-        ketu_pg_psql($b['db'], "SET ROLE ketu;\n" . $only[$name]);
-    }
-}
+foreach ($backends as $name => $b) ketu_backend_sql($b, $only[$name]);
 function after_backend($name, $root) {
     preg_match_all('/^daxdb_fetch\. .*cortada.*$/m', ketu_tmp($root, 'f1.log'), $m);
     echo implode("\n", $m[0]), "\n";

@@ -59,6 +59,11 @@ void diccio_odbc(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
 // The first row of a bound query, its values read whole with SQLGetData.
 LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
 
+// Documents: the file into the column of the row (a data-at-execution parameter fed
+// in pieces), and the column's value into the call's sink (SQLGetData in pieces).
+DocResult store_document_odbc(DocumentCall& c);
+DocResult read_document_odbc(DocumentCall& c);
+
 // describe_odbc_cursor: names and binds the ncol result columns. False when the result
 // has more columns than a cursor holds (the cursor's error then says so).
 bool describe_odbc_cursor(Process& p, int igene, int icursor);

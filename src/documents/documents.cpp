@@ -1,0 +1,310 @@
+#include "documents/documents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "db/cursors.h"
+#include "db/product.h"
+#include "db/routing.h"
+#include "documents/condition.h"
+#include "documents/sinks.h"
+#include "module/host.h"
+#include "module/process.h"
+#include "platform/text.h"
+
+namespace ketu {
+namespace {
+
+// Whether the list holds the table, with the comparison trace of each entry.
+bool listed(Process& p, int igene, const TableList& list, const std::string& table) {
+  for (int i = 0; i <= list.last && i < static_cast<int>(list.entries.size()); ++i) {
+    const bool equal = list.entries[i] == table;
+    slot_log1f(p, igene, "[%s] [%s] (%d)\n", list.entries[i].c_str(), table.c_str(), equal ? 0 : 1);
+    if (equal) return true;
+  }
+  return false;
+}
+
+DocumentRoute route_for(Process& p, int igene, const std::string& table) {
+  const Settings& s = p.settings;
+  const bool in_sqlini =
+      s.tipobd == DB400 && !p.sqlini.absent() && listed(p, igene, p.sqlini, table);
+  const bool in_db400 =
+      s.tipobd == SQLSERVER && !p.db400ini.absent() && listed(p, igene, p.db400ini, table);
+  return document_route(s, in_sqlini, in_db400);
+}
+
+// The page learns how a call failed through the result variables, as from a statement.
+// The texts are the call's own copies: an assignment may run page code.
+DocAnswer report_failure(Host& host, const std::string& sql, const std::string& txt, long long rc) {
+  host.set_global("daxsql", sql);
+  host.set_global("daxtxt", txt);
+  host.set_global("daxrc", rc);
+  return DocAnswer::failed;
+}
+
+// A call that cannot go on.
+DocAnswer refuse(Process& p, Host& host, int igene, const char* function, const std::string& why) {
+  slot_log1f(p, igene, "%s. rechazado: %s\n", function, why.c_str());
+  return report_failure(host, "", why, -1);
+}
+
+// The product's failure, as the cursor's error and serror hold it.
+DocAnswer product_failed(const DocumentCall& c) {
+  const WorkArea* a = c.p.cursor[c.icursor].area;
+  slot_log1f(c.p, c.igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
+  return report_failure(c.host, a->ssql, a->serror, a->error);
+}
+
+std::string no_way(const Process& p, const char* what) {
+  return strprintf("Ninguna conexion puede %s (tipobd=%d tipobd1=%d)", what, p.settings.tipobd,
+                   p.settings.tipobd1);
+}
+
+// The slot's document cursor, claimed once and kept: 0 when none is free.
+int document_cursor(Process& p, Host& host, int igene, const char* function) {
+  General& g = p.general[igene];
+  slot_log1f(p, igene, "%s. icurgrafico=(%d)\n", function, g.icurgrafico);
+  if (g.icurgrafico <= 0) {
+    slot_log1f(p, igene, "%s. va a nuevo_cursor icurgrafico=(%d)\n", function, g.icurgrafico);
+    g.icurgrafico = nuevo_cursor(p, host, igene);
+  }
+  return g.icurgrafico > 0 && p.cursor[g.icurgrafico].area ? g.icurgrafico : 0;
+}
+
+// The names the page gives, checked before any of them reaches a statement.
+std::string bad_names(std::string_view table, std::string_view column) {
+  if (!plain_identifier(table)) return "Nombre de tabla no valido";
+  if (!plain_identifier(column)) return "Nombre de columna no valido";
+  return "";
+}
+
+// Opens the file to store: a regular file, its size known. -1 (with the message for the
+// operator) when it cannot be read.
+int open_document(Process& p, Host& host, int igene, const std::string& path, long long& size) {
+  // Without blocking: a FIFO named here would otherwise hold the call until a writer came.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    fd = -1;
+    errno = why;
+  }
+  if (fd < 0) {
+    const std::string why = std::strerror(errno);
+    slot_log1f(p, igene, "daxdb_graba_grafico. Imposible abrir (1): %s (%s)\n", path.c_str(),
+               why.c_str());
+    host.server_log(strprintf("Imposible abrir (1): %s\n", path.c_str()));
+    return -1;
+  }
+  size = st.st_size;
+  slot_log1f(p, igene, "daxdb_graba_grafico. Longitud=%lld  de [%s]\n", size, path.c_str());
+  return fd;
+}
+
+// The call for the product once the names, the row condition and the file name pass
+// their checks and the slot holds its document cursor; nullopt once the refusal has been
+// reported to the page.
+std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, const char* fn,
+                                         const std::string& table, const std::string& column,
+                                         const RowCondition& cond, bool table_hint,
+                                         const std::string& file, bool file_needed) {
+  std::string why = bad_names(table, column);
+  if (why.empty() && !cond.ok()) why = cond.error;
+  if (why.empty() && ((file_needed && file.empty()) || file.find('\0') != std::string::npos))
+    why = "Fichero no valido";
+  const int icursor = why.empty() ? document_cursor(p, host, igene, fn) : 0;
+  if (why.empty() && icursor == 0) why = "No existen cursores diponibles.";
+  if (!why.empty()) {
+    refuse(p, host, igene, fn, why);
+    return std::nullopt;
+  }
+  std::optional<DocumentCall> call;
+  call.emplace(
+      DocumentCall{.p = p, .host = host, .igene = igene, .icursor = icursor, .function = fn});
+  call->table = table;
+  call->column = column;
+  call->condition = cond.sql;
+  call->table_hint = table_hint;
+  call->file = file;
+  return call;
+}
+
+// Reads through the product into the file (into the page when file is null); the
+// caller removes the file of a read that did not answer "0".
+DocAnswer read_into(DocResult (*read)(DocumentCall&), DocumentCall& call, FileSink* file) {
+  if (file) {
+    if (!file->open(call.file)) {
+      slot_log1f(call.p, call.igene, "%s. ERROR: Imposible abrir wb el fichero : %s\n",
+                 call.function, call.file.c_str());
+      call.host.server_log(strprintf("Imposible abrir: %s\n", call.file.c_str()));
+      return refuse(call.p, call.host, call.igene, call.function, "Imposible abrir: " + call.file);
+    }
+    call.sink = file;
+  }
+  if (read(call) != DocResult::done) return product_failed(call);
+  // The product gave it all; the file could not keep it.
+  if (file && !file->close())
+    return refuse(call.p, call.host, call.igene, call.function, "Error al escribir: " + call.file);
+  return DocAnswer::done;
+}
+
+}  // namespace
+
+DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
+  const char* fn = "daxdb_graba_grafico";
+  auto decoded = decode_session(p, host, a.sesion, fn);
+  if (!decoded) return DocAnswer::no_session;
+  const int igene = *decoded;
+  const std::string table = to_upper(a.tabla), column(a.campo), key(a.clave), file(a.fichero),
+                    keys(a.claves);
+  slot_log1f(p, igene, "daxdb_graba_grafico. inicio: (%s) (%s) (%s) (%s) (%s) tipobd=(%d)\n",
+             table.c_str(), column.c_str(), key.c_str(), file.c_str(), keys.c_str(),
+             p.settings.tipobd);
+  const DocumentRoute route = route_for(p, igene, table);
+  const ProductLayer* l = layer(route.product);
+  if (!l || !l->store_document)
+    return refuse(p, host, igene, fn, no_way(p, "guardar el documento"));
+  const RowCondition cond = document_by_rowid(p.settings, route.product)
+                                ? equals_condition("ROWID", key)
+                                : row_condition(key, keys);
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, true);
+  if (!prepared) return DocAnswer::failed;
+  DocumentCall& call = *prepared;
+  call.fd = open_document(p, host, igene, file, call.file_size);
+  if (call.fd < 0) return DocAnswer::null;
+  if (route.second_cursor) {
+    call.second_cursor = nuevo_cursor(p, host, igene);
+    if (call.second_cursor == 0) {
+      ::close(call.fd);
+      return refuse(p, host, igene, fn, "No existen cursores diponibles.");
+    }
+  }
+  const DocResult r = l->store_document(call);
+  ::close(call.fd);
+  // The call's own cursor goes back whatever happened: repeated calls never run out.
+  if (call.second_cursor > 0) {
+    slot_log1f(p, igene, "daxdb_graba_grafico. va a liberar_curosr (%d,%d)\n", igene,
+               call.second_cursor);
+    liberar_cursor(p, igene, call.second_cursor);
+  }
+  switch (r) {
+    case DocResult::done:
+      return DocAnswer::done;
+    case DocResult::no_file:
+      return DocAnswer::null;
+    case DocResult::failed:
+      break;
+  }
+  return product_failed(call);
+}
+
+namespace {
+
+// The reading shared by daxdb_lee_grafico and daxdb_pantalla_grafico: into the file
+// a.fichero, which a failed read never leaves behind, or into the page.
+DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const char* fn,
+                        bool to_page) {
+  auto decoded = decode_session(p, host, a.sesion, fn);
+  if (!decoded) return DocAnswer::no_session;
+  const int igene = *decoded;
+  const std::string table = to_upper(a.tabla), column(a.campo), key(a.clave), file(a.fichero),
+                    keys(a.claves);
+  if (to_page)
+    slot_log1f(p, igene, "daxdb_pantalla_grafico. inicio: (%s) (%s) (%s) (%s) icursor=(%d) \n",
+               table.c_str(), column.c_str(), key.c_str(), keys.c_str(), 0);
+  else
+    slot_log1f(p, igene,
+               "daxdb_lee_grafico. tipobd=%d igene=%d stabla=(%s) scampo=(%s) sidenti=(%s) "
+               "sfichero=(%s)\n",
+               p.settings.tipobd, igene, table.c_str(), column.c_str(), key.c_str(), file.c_str());
+  FileSink file_sink;
+  PageSink page_sink(host);
+  auto failed = [&](DocAnswer answer) {
+    if (!to_page) file_sink.discard(file);
+    return answer;
+  };
+  const DocumentRoute route = route_for(p, igene, table);
+  const ProductLayer* l = layer(route.product);
+  if (!l || !l->read_document)
+    return failed(refuse(p, host, igene, fn, no_way(p, "leer el documento")));
+  const RowCondition cond = !to_page && document_by_rowid(p.settings, route.product)
+                                ? equals_condition("ROWID", key)
+                                : row_condition(key, keys);
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, !to_page);
+  if (!prepared) return failed(DocAnswer::failed);
+  DocumentCall& call = *prepared;
+  call.to_page = to_page;
+  if (to_page) call.sink = &page_sink;
+  const DocAnswer answer = read_into(l->read_document, call, to_page ? nullptr : &file_sink);
+  return answer == DocAnswer::done ? answer : failed(answer);
+}
+
+DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::string_view fichero,
+                     std::string_view clave, const char* fn, const char* table) {
+  auto decoded = decode_session(p, host, sesion, fn);
+  if (!decoded) return DocAnswer::no_session;
+  const int igene = *decoded;
+  const std::string file(fichero), key(clave);
+  const bool grafico = std::strcmp(table, "XW_IMAGEN") == 0;
+  if (grafico) {
+    const char last2[2] = {file.size() >= 2 ? file[file.size() - 2] : ' ',
+                           file.empty() ? ' ' : file.back()};
+    slot_log1f(p, igene, "daxdb_grafico. inicio: (%s) [%c%c] (%s)\n", file.c_str(), last2[0],
+               last2[1], key.c_str());
+    // A name that ends in a point names no document: nothing is touched.
+    if (file.size() > 2 && file.back() == '.') return DocAnswer::failed;
+  } else {
+    slot_log1f(p, igene, "daxdb_graficot. inicio: (%s) (%s)\n", file.c_str(), key.c_str());
+  }
+  const bool in_sqlini =
+      p.settings.tipobd == DB400 && !p.sqlini.absent() && listed(p, igene, p.sqlini, table);
+  const Product product = image_product(p.settings, in_sqlini);
+  // Where the image tables are not reached through SQL Server there is nothing to copy.
+  if (product == Product::none) return DocAnswer::done;
+  FileSink file_sink;
+  auto failed = [&](DocAnswer answer) {
+    file_sink.discard(file);
+    return answer;
+  };
+  const ProductLayer* l = layer(product);
+  if (!l || !l->read_image) return failed(refuse(p, host, igene, fn, no_way(p, "leer la imagen")));
+  std::optional<DocumentCall> prepared = prepare_call(
+      p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), true, file, true);
+  if (!prepared) return failed(DocAnswer::failed);
+  DocumentCall& call = *prepared;
+  slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());
+  const DocAnswer answer = read_into(l->read_image, call, &file_sink);
+  return answer == DocAnswer::done ? answer : failed(answer);
+}
+
+}  // namespace
+
+DocAnswer daxdb_lee_grafico(Process& p, Host& host, const DocumentArgs& a) {
+  return read_document(p, host, a, "daxdb_lee_grafico", false);
+}
+
+DocAnswer daxdb_pantalla_grafico(Process& p, Host& host, const DocumentArgs& a) {
+  return read_document(p, host, a, "daxdb_pantalla_grafico", true);
+}
+
+DocAnswer daxdb_grafico(Process& p, Host& host, std::string_view sesion, std::string_view fichero,
+                        std::string_view clave) {
+  return read_image(p, host, sesion, fichero, clave, "daxdb_grafico", "XW_IMAGEN");
+}
+
+DocAnswer daxdb_graficot(Process& p, Host& host, std::string_view sesion, std::string_view fichero,
+                         std::string_view clave) {
+  return read_image(p, host, sesion, fichero, clave, "daxdb_graficot", "XW_IMAGENT");
+}
+
+}  // namespace ketu
