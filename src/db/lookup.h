@@ -6,7 +6,8 @@
 
 namespace ketu {
 
-// Nothing (no row) for a cursor without its area, or a product with no lookups.
+// Nothing (no row) for a cursor without its area, a value holding a NUL byte, or a
+// product with no lookups.
 LookupOutcome first_row(Process& p, Product product, int igene, int icursor,
                         const BoundQuery& query);
 

@@ -1,7 +1,5 @@
 #include "session/users.h"
 
-#include <algorithm>
-
 #include "db/cursors.h"
 #include "db/lookup.h"
 #include "db/routing.h"
@@ -100,11 +98,8 @@ std::string daxdb_valida_usuario(Process& p, Host& host, std::string_view user_a
     query = {users_statement(p, true), {user, password}};
   }
 
-  // A stored name never holds a NUL byte, and a driver may end the value there.
-  const bool has_nul = std::any_of(query.params.begin(), query.params.end(),
-                                   [](const auto& v) { return v.find('\0') != std::string::npos; });
   std::optional<Row> row;
-  if (icursor > 0 && !has_nul) {
+  if (icursor > 0) {
     slot_log1f(p, igene, "ejecuta: (%s)\n", query.sql.c_str());
     LookupOutcome found = first_row(p, lookup_product(p.settings), igene, icursor, query);
     slot_log1f(p, igene, "ejecutado2: (%s)\n", query.sql.c_str());

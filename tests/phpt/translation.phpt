@@ -27,6 +27,7 @@ $p = daxdb_sesion();
 daxdb_informa($p, 'DAXIDIOMA', 'IN', '');
 echo "quoted key: ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "injection: ", daxdb_tradu($p, "x' or clave like '%", 'base'), "\n";
+echo "NUL in the key: ", daxdb_tradu($p, "saludo\0tail", 'base'), "\n";
 echo "a second statement: ", daxdb_tradu($p, "x'; delete from xw_ddescri; --", 'base'), " then ", daxdb_tradu($p, "l'clave", 'Con comilla'), "\n";
 echo "missing key: ", daxdb_tradu($p, 'nada', 'base'), "\n";
 echo "long base text: ", strlen(daxdb_tradu($p, 'nada', str_repeat('b', 70000))), "\n";
@@ -52,6 +53,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+NUL in the key: base
 a second statement: base then With a quote
 missing key: base
 long base text: 70000
@@ -75,6 +77,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+NUL in the key: base
 a second statement: base then With a quote
 missing key: base
 long base text: 70000
@@ -98,6 +101,7 @@ the base language claims no cursor: next cursor is 1
 [2x] Hello
 quoted key: With a quote
 injection: base
+NUL in the key: base
 a second statement: base then With a quote
 missing key: base
 long base text: 70000
