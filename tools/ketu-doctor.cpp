@@ -25,6 +25,7 @@
 
 #include "db/odbc/odbc.h"
 #include "db/password.h"
+#include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"
 #include "module/process.h"
 #include "module/secrets.h"
@@ -78,6 +79,11 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_PASSWDE"},
     {"WWW_SERVIDOR"},
     {"WWW_NOMBREBD"},
+    {"WWW_USERBD"},
+    {"WWW_PASSWD"},
+    {"WWW_MAXPROCS"},
+    {"WWW_DESARROLLO"},
+    {"FREETDSCONF"},  // read by FreeTDS itself when a connection is opened
     {"WWW_ORA_NLS"},
     {"DAXINI"},
     {"DAXPERFIL"},
@@ -91,10 +97,6 @@ constexpr KnownSetting kSettings[] = {
     {"KETU_SLOT_IDLE_SECONDS"},
     {"WWW_ENCRIP_BD", ReadBy::slot_ini},
     {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
-    {"WWW_PASSWD", ReadBy::later_layer},
-    {"WWW_USERBD", ReadBy::later_layer},
-    {"WWW_DESARROLLO", ReadBy::later_layer},
-    {"WWW_MAXPROCS", ReadBy::later_layer},
     {"WWW_TNS", ReadBy::later_layer},
     {"WWW_SERVAS", ReadBy::later_layer},
     {"WWW_SERVPORT", ReadBy::later_layer},
@@ -462,6 +464,62 @@ void check_odbc_source(Report& r, const ketu::Settings& s) {
                         "shows what a statement becomes"));
 }
 
+// How FreeTDS finds the server WWW_SERVIDOR names.
+std::string server_text(const std::string& servidor) {
+  if (servidor.find(':') != std::string::npos) return "host:port, taken as it is";
+  const std::string conf = ketu::env_get("FREETDSCONF");
+  return "a name FreeTDS looks up as [" + servidor + "] in " +
+         (conf.empty() ? std::string("~/.freetds.conf, then /etc/freetds/freetds.conf")
+                       : conf + " (FREETDSCONF)") +
+         ", else takes as an address or host name on its default port";
+}
+
+// The SQL Server login of start-up, read as the layer reads it.
+void check_sqlserver(Report& r, const ketu::Settings& s) {
+  const ketu::SqlServerLogin l = ketu::sqlserver_login_settings();
+  const char* by_default = ketu::env_get("WWW_TIPOBD").empty() ? " (WWW_TIPOBD unset)"
+                           : ketu::tipo_code(ketu::env_get("WWW_TIPOBD"))
+                               ? ""
+                               : " (WWW_TIPOBD names no product)";
+  if (l.nombrebd.empty())
+    r.say(L::error,
+          strprintf("WWW_NOMBREBD is empty while the product is SQL Server%s: every PHP process "
+                    "that loads the module ends at start-up with exit status 1 (\"abrir_bd_sql. "
+                    "Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\"); set WWW_NOMBREBD to "
+                    "the database, or WWW_TIPOBD to the product the site uses",
+                    by_default));
+  else
+    r.say(L::ok, "database " + shown_text(l.nombrebd) + " (WWW_NOMBREBD)");
+  if (l.servidor.empty())
+    r.say(L::warning,
+          "WWW_SERVIDOR is empty: dbopen is given no server name, so FreeTDS "
+          "falls back on its own default; name the server or host:port");
+  else
+    r.say(L::ok,
+          "server " + shown_text(l.servidor) + " (WWW_SERVIDOR): " + server_text(l.servidor));
+  const bool scrambled = !ketu::env_get("WWW_PASSWDE").empty();
+  const bool plain = !ketu::env_get("WWW_PASSWD").empty();
+  r.say(L::ok, "login " + shown_text(l.user) +
+                   (ketu::env_get("WWW_USERBD").empty() ? " (WWW_USERBD unset: the default)"
+                                                        : " (WWW_USERBD)") +
+                   (scrambled ? ", password from WWW_PASSWDE (unscrambled)"
+                    : plain   ? ", password from WWW_PASSWD"
+                              : ", no password"));
+  if (scrambled && plain)
+    r.say(L::note, "WWW_PASSWDE and WWW_PASSWD are both set: WWW_PASSWDE is used");
+  const std::string maxprocs = ketu::env_get("WWW_MAXPROCS");
+  if (!maxprocs.empty() && l.maxprocs == 1000 && ketu::leading_number(maxprocs) != 1000)
+    r.say(L::warning, "WWW_MAXPROCS " + shown_text(maxprocs) +
+                          " is not a number from 1 to 1000000: the process opens at most 1000 "
+                          "connections");
+  if (ketu::leading_number(ketu::env_get("WWW_DESARROLLO")) == 1)
+    r.say(L::warning,
+          "WWW_DESARROLLO 1: every server message is also printed into the page, "
+          "with the statement that caused it; leave it unset in production");
+  if (s.ansitooem)
+    r.say(L::note, "WWW_ANSITOOEM 1: values are turned from Windows-1252 into code page 850");
+}
+
 void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   const ketu::Settings& s = p.settings;
   r.section("Settings in force");
@@ -478,13 +536,14 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   check_product_name(r, "WWW_ORIGEN", false);
   check_product_name(r, "WWW_TIPOBD1", true);
   if (ketu::env_get("WWW_TIPOBD").empty())
-    r.say(L::warning, "WWW_TIPOBD is not set: the product is SQLSERVER (1)");
-  const bool available = s.tipobd == ketu::ODBC;
+    r.say(L::warning,
+          "WWW_TIPOBD is not set: the product is SQLSERVER (1), which logs in at start-up");
+  const bool available = s.tipobd == ketu::ODBC || s.tipobd == ketu::SQLSERVER;
   r.say(available ? L::ok : L::error,
         strprintf("product %s (%d)%s", product_name(s.tipobd), s.tipobd,
                   available ? ""
-                            : ": not available in this build (only ODBC is); no statement can "
-                              "run"));
+                            : ": not available in this build (only ODBC and SQLSERVER are); no "
+                              "statement can run"));
   if (s.tipobd1 == ketu::DB400)
     r.say(L::error,
           "WWW_TIPOBD1 names the AS/400 link, which this build does not have: "
@@ -492,6 +551,7 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   else if (s.tipobd1 != ketu::NONE)
     r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
   if (s.tipobd == ketu::ODBC) check_odbc_source(r, s);
+  if (s.tipobd == ketu::SQLSERVER) check_sqlserver(r, s);
 
   if (s.nglobal < 1)
     r.say(L::error, "WWW_GLOBAL " + shown_text(s.www_global) +
@@ -629,9 +689,43 @@ void check_lists(Report& r, const ketu::Process& p, const std::array<ketu::ListL
 
 // ---- connection --------------------------------------------------------------------
 
+// The start-up login tried: the same login record, then "use <database>".
+void check_sqlserver_connection(Report& r, bool connect) {
+  const ketu::SqlServerLogin l = ketu::sqlserver_login_settings();
+  r.keep_secret(l.password);
+  if (l.nombrebd.empty()) {
+    r.say(L::note, "no trial connection: without WWW_NOMBREBD start-up ends before it connects");
+    return;
+  }
+  const std::string who = shown_text(l.user) + " on " + shown_text(l.servidor);
+  if (!connect) {
+    r.say(L::note, "trial connection skipped (--no-connect)");
+    return;
+  }
+  ketu::SqlServerTrial t = ketu::try_sqlserver_connection(l);
+  for (char& c : t.message)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::string says = t.message.empty() ? std::string() : "; FreeTDS says: " + t.message;
+  if (!t.connected)
+    r.say(L::error, "the login as " + who + " failed" +
+                        (t.message.empty() ? ", with no message from FreeTDS" : ": " + t.message) +
+                        "; every worker ends at start-up");
+  else if (!t.database)
+    r.say(L::error, "logged in as " + who + ", but \"use " + l.nombrebd + "\" failed" + says +
+                        ": start-up goes on, and every cursor's statements run in the login's "
+                        "default database");
+  else
+    r.say(L::ok,
+          "connected as " + who + ", \"use " + l.nombrebd + "\" answered, and disconnected again");
+}
+
 void check_connection(Report& r, const ketu::Process& p, bool connect) {
   r.section("Connection");
   const ketu::Settings& s = p.settings;
+  if (s.tipobd == ketu::SQLSERVER) {
+    check_sqlserver_connection(r, connect);
+    return;
+  }
   const bool odbc = s.tipobd == ketu::ODBC ||
                     (s.tipobd == ketu::DB400 && s.tipobd1 == ketu::ODBC && !p.sqlini.absent());
   if (!odbc) {

@@ -1,5 +1,5 @@
 --TEST--
-ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/; what WWW_ORIGEN and MERKO_ make of the statements
+ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/; what WWW_ORIGEN and MERKO_ make of the statements; SQL Server's login tried on the TDS stand-in
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -11,7 +11,10 @@ $ini = fn(array $lines) => implode("\n", $lines) . "\n";
 $quiet = "WWW_TEST          0";
 $odbc = "WWW_TIPOBD        ODBC";
 $names = fn($n) => implode("\n", array_map(fn($i) => "T$i", range(1, $n))) . "\n";
-$scrambled = trim(shell_exec(escapeshellarg(ketu_tool('ketu-password')) . ' ketu-secret'));
+function ketu_scrambled(string $password): string {
+    return trim(shell_exec(escapeshellarg(ketu_tool('ketu-password')) . ' ' . escapeshellarg($password)));
+}
+$scrambled = ketu_scrambled('ketu-secret');
 
 // Every case reads an SQLite-like source and maps MERKO_, unless it says otherwise.
 $source = ['WWW_ORIGEN' => 'ODBC', 'MERKO_' => 'main.'];
@@ -53,6 +56,23 @@ if (isset($backends['postgresql'])) {
 } else {
     echo "(PostgreSQL cases skipped)\n";
 }
+// SQL Server is the product when WWW_TIPOBD is unset, and logs in at start-up.
+$cases[] = ['SQL Server by default, no WWW_NOMBREBD', ['entorno.ini' => $ini([$quiet])], ['WWW_TIPOBD' => ''], null];
+$tds = ketu_start_tds("CREATE TABLE t (a int);\n", 'S3cr3t-tds');
+$conf = sys_get_temp_dir() . '/ketu-freetds-' . bin2hex(random_bytes(4)) . '.conf';
+if ($tds) {
+    file_put_contents($conf, "[merko]\n\thost = 127.0.0.1\n\tport = {$tds['port']}\n\ttds version = 7.4\n");
+    $sqlserver = fn(array $env) => array_merge($tds['env'], $env);
+    $cases[] = ['good on SQL Server', ['entorno.ini' => $ini([$quiet])], $sqlserver([]), null];
+    $cases[] = ['SQL Server by name, both passwords, development mode', ['entorno.ini' => $ini([$quiet, "WWW_DESARROLLO    1",
+        "WWW_SERVIDOR      merko", "FREETDSCONF       $conf", "WWW_PASSWDE       " . ketu_scrambled('S3cr3t-tds')])],
+        $sqlserver(['WWW_PASSWD' => 'S3cr3t-unused', 'WWW_SERVIDOR' => '']), null];
+    $cases[] = ['wrong password on SQL Server', ['entorno.ini' => $ini([$quiet])], $sqlserver(['WWW_PASSWD' => 'S3cr3t-wrong']), null];
+    $cases[] = ['unknown database on SQL Server', ['entorno.ini' => $ini([$quiet])], $sqlserver(['WWW_NOMBREBD' => 'nada']), null];
+    $cases[] = ['SQL Server down', ['entorno.ini' => $ini([$quiet])], $sqlserver(['WWW_SERVIDOR' => '127.0.0.1:1']), null];
+} else {
+    echo "(SQL Server cases skipped)\n";
+}
 
 foreach ($cases as [$name, $files, $env, $prepare]) {
     $root = ketu_root($files);
@@ -62,14 +82,17 @@ foreach ($cases as [$name, $files, $env, $prepare]) {
     $before = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, array_merge($source, $env)));
     $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
+    if ($tds) $out = str_replace([(string)$tds['port'], $conf], ['PORT', 'CONF'], $out);
     echo "== $name: exit $rc\n";
     foreach (explode("\n", $out) as $line) {
         if (preg_match('/^  (warning|error) +(.*)$/', $line, $m)) echo "$m[1]: $m[2]\n";
         // A line whose name holds part of its value, as the process trace shows it.
         if (preg_match("/^  (line \\d+) +('.*)$/", $line, $m)) echo "shown: $m[1] $m[2]\n";
-        if (preg_match('/^  ok +(connected.*)$/', $line, $m)) echo "ok: $m[1]\n";
+        if (preg_match('/^  ok +(connected.*|server .*|login .*)$/', $line, $m)) echo "ok: $m[1]\n";
+        if (preg_match('/^  note +(.*(WWW_PASSWDE|trial).*)$/', $line, $m)) echo "note: $m[1]\n";
     }
-    if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '/', $out)) echo "SECRET PRINTED\n$out";
+    if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '|' . preg_quote(ketu_scrambled('S3cr3t-tds'), '/') . '/', $out))
+        echo "SECRET PRINTED\n$out";
     if ($before != $after) echo "tmp/ changed: ", implode(' ', array_diff($after, $before)), "\n";
     if (is_link("$root/tmp/sql.log")) unlink("$root/tmp/sql.log");
     ketu_rm($root);
@@ -83,6 +106,8 @@ $root = ketu_root(['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driv
 echo "--root and --no-connect: exit $rc, ", preg_match('/trial connection skipped/', $out) ? "skipped" : $out, "\n";
 ketu_rm($root);
 ketu_drop_backends($backends);
+if ($tds) ketu_stop_tds($tds);
+@unlink($conf);
 
 // Runs a command with an environment of its own; returns [exit code, output].
 function ketu_sh_env(array $command, array $env): array {
@@ -108,7 +133,10 @@ ok: connected, and disconnected again
 == lower-case product: exit 2
 warning: WWW_TIPOBD is 'odbc', which names no product: names are compared exactly, in upper case, so it counts as SQLSERVER (1); write ODBC
 warning: WWW_ORIGEN is 'Oracle', which names no product: names are compared exactly, in upper case, so it counts as SQLSERVER (1); write ORACLE
-error: product SQLSERVER (1): not available in this build (only ODBC is); no statement can run
+error: WWW_NOMBREBD is empty while the product is SQL Server (WWW_TIPOBD names no product): every PHP process that loads the module ends at start-up with exit status 1 ("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis."); set WWW_NOMBREBD to the database, or WWW_TIPOBD to the product the site uses
+warning: WWW_SERVIDOR is empty: dbopen is given no server name, so FreeTDS falls back on its own default; name the server or host:port
+ok: login 'sa' (WWW_USERBD unset: the default), no password
+note: no trial connection: without WWW_NOMBREBD start-up ends before it connects
 == no slots: exit 2
 error: WWW_GLOBAL '0' gives no session slots: every daxdb_sesion answers "-1"
 ok: connected, and disconnected again
@@ -159,6 +187,34 @@ ok: connected, and disconnected again
 warning: %s/config/entorno.ini cannot be read: start-up goes on with the server's environment and the trace level stays 1 (full trace), so every page writes traces under tmp/
 warning: trace level 1 (WWW_TEST '0'): full trace; every call writes under tmp/; use 0 in production
 error: the connection failed: [08001] %sFATAL:  password authentication failed for user "ketu"%s; every worker ends at start-up
+== SQL Server by default, no WWW_NOMBREBD: exit 2
+warning: WWW_TIPOBD is not set: the product is SQLSERVER (1), which logs in at start-up
+error: WWW_NOMBREBD is empty while the product is SQL Server (WWW_TIPOBD unset): every PHP process that loads the module ends at start-up with exit status 1 ("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis."); set WWW_NOMBREBD to the database, or WWW_TIPOBD to the product the site uses
+warning: WWW_SERVIDOR is empty: dbopen is given no server name, so FreeTDS falls back on its own default; name the server or host:port
+ok: login 'sa' (WWW_USERBD unset: the default), no password
+note: no trial connection: without WWW_NOMBREBD start-up ends before it connects
+== good on SQL Server: exit 0
+ok: server '127.0.0.1:PORT' (WWW_SERVIDOR): host:port, taken as it is
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
+ok: connected as 'ketu' on '127.0.0.1:PORT', "use ketudb" answered, and disconnected again
+== SQL Server by name, both passwords, development mode: exit 1
+ok: server 'merko' (WWW_SERVIDOR): a name FreeTDS looks up as [merko] in CONF (FREETDSCONF), else takes as an address or host name on its default port
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWDE (unscrambled)
+note: WWW_PASSWDE and WWW_PASSWD are both set: WWW_PASSWDE is used
+warning: WWW_DESARROLLO 1: every server message is also printed into the page, with the statement that caused it; leave it unset in production
+ok: connected as 'ketu' on 'merko', "use ketudb" answered, and disconnected again
+== wrong password on SQL Server: exit 2
+ok: server '127.0.0.1:PORT' (WWW_SERVIDOR): host:port, taken as it is
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
+error: the login as 'ketu' on '127.0.0.1:PORT' failed: Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1); every worker ends at start-up
+== unknown database on SQL Server: exit 2
+ok: server '127.0.0.1:PORT' (WWW_SERVIDOR): host:port, taken as it is
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
+error: logged in as 'ketu' on '127.0.0.1:PORT', but "use nada" failed; FreeTDS says: Database 'nada' does not exist. Make sure that the name is entered correctly. General SQL Server error: Check messages from the SQL Server: start-up goes on, and every cursor's statements run in the login's default database
+== SQL Server down: exit 2
+ok: server '127.0.0.1:1' (WWW_SERVIDOR): host:port, taken as it is
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
+error: the login as 'ketu' on '127.0.0.1:1' failed: Unable to connect: Adaptive Server is unavailable or does not exist (127.0.0.1); every worker ends at start-up
 == usage
 exit 64
 --root and --no-connect: exit 0, skipped

@@ -1,5 +1,6 @@
 // The SQL Server side of the process: the login record of start-up with its check
-// connection, and the forgetting of inherited connections in a forked child.
+// connection, the same login tried for the tools, and the forgetting of inherited
+// connections in a forked child.
 #include <cstring>
 
 #include "db/password.h"
@@ -30,43 +31,64 @@ RETCODE run_to_end(DBPROCESS* dbproc, const char* sql) {
   return rc;
 }
 
+SqlServerLogin sqlserver_login_settings() {
+  SqlServerLogin l;
+  l.servidor = trimmed_setting("WWW_SERVIDOR");
+  l.nombrebd = trimmed_setting("WWW_NOMBREBD");
+  l.user = env_get("WWW_USERBD");
+  if (l.user.empty()) l.user = "sa";
+  const std::string scrambled = env_get("WWW_PASSWDE");
+  l.password = scrambled.empty() ? env_get("WWW_PASSWD") : descifra_clave(scrambled);
+  const long long maxprocs = leading_number(env_get("WWW_MAXPROCS"));
+  if (maxprocs > 0 && maxprocs <= 1000000) l.maxprocs = static_cast<int>(maxprocs);
+  return l;
+}
+
+namespace {
+
+void install_handlers() {
+  dbinit();
+  dberrhandle(sqlserver_error_handler);
+  dbmsghandle(sqlserver_message_handler);
+}
+
+// The login record every connection of the process is opened with.
+LOGINREC* make_login(const SqlServerLogin& l) {
+  LOGINREC* login = dblogin();
+  if (!login) return nullptr;
+  DBSETLUSER(login, l.user.c_str());
+  DBSETLAPP(login, "DAXWEB");
+  DBSETLPWD(login, l.password.c_str());
+  DBSETLVERSION(login, DBVER60);
+  // The pages work in the ANSI code page: the server's text arrives in it.
+  DBSETLCHARSET(login, "CP1252");
+  return login;
+}
+
+}  // namespace
+
 void abrir_bd_sql(Process& p) {
   SqlServerSession& ss = sqlserver_session(p);
   if (ss.glogin) return;  // a forked child goes on with its parent's login record
   handler_process = &p;
-  dbinit();
-  dberrhandle(sqlserver_error_handler);
-  dbmsghandle(sqlserver_message_handler);
-  ss.servidor = trimmed_setting("WWW_SERVIDOR");
-  const std::string nombrebd = trimmed_setting("WWW_NOMBREBD");
+  install_handlers();
+  const SqlServerLogin l = sqlserver_login_settings();
+  ss.servidor = l.servidor;
   ss.desarrollo = leading_number(env_get("WWW_DESARROLLO")) == 1;
-  if (nombrebd.empty()) {
+  if (l.nombrebd.empty()) {
     p.trace.always("Conexion DBLIB a SQL-SERVER.\nInformar correctamente SERVIDOR, NOMBREBD.\n");
     p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n");
   }
-  LOGINREC* login = dblogin();
+  LOGINREC* login = make_login(l);
   if (!login) {
     p.trace.always("Apertura Base de datos Incorrecta. Chequearla (dblogin)\n");
     p.trace.fatal_event("abrir_bd_sql. Error dblogin.  Reboot iis.\n");
   }
-  p.trace.line(strprintf("Abre sqlserver (%s/%s)\n", ss.servidor.c_str(), nombrebd.c_str()));
-  std::string user = env_get("WWW_USERBD");
-  if (user.empty()) user = "sa";
-  const std::string scrambled = env_get("WWW_PASSWDE");
-  const std::string password =
-      scrambled.empty() ? env_get("WWW_PASSWD") : descifra_clave(scrambled);
-  DBSETLUSER(login, user.c_str());
-  DBSETLAPP(login, "DAXWEB");
-  DBSETLPWD(login, password.c_str());
-  DBSETLVERSION(login, DBVER60);
-  // The pages work in the ANSI code page: the server's text arrives in it.
-  DBSETLCHARSET(login, "CP1252");
-  long long maxprocs = leading_number(env_get("WWW_MAXPROCS"));
-  if (maxprocs <= 0 || maxprocs > 1000000) maxprocs = 1000;
-  dbsetmaxprocs(static_cast<int>(maxprocs));
+  p.trace.line(strprintf("Abre sqlserver (%s/%s)\n", ss.servidor.c_str(), l.nombrebd.c_str()));
+  dbsetmaxprocs(l.maxprocs);
   ss.glogin = login;
   p.trace.line(strprintf("Abierto con usuario (%s/xxxxx) conexiones=%d   glogin=%ld\n",
-                         user.c_str(), static_cast<int>(maxprocs), handle_value(login)));
+                         l.user.c_str(), l.maxprocs, handle_value(login)));
 
   // The check connection: the login works now, or the process does not start.
   forget_library_text();
@@ -76,17 +98,46 @@ void abrir_bd_sql(Process& p) {
     if (why.empty()) why = "sin mensaje de FreeTDS";
     const std::string detail =
         strprintf("abrir_bd_sql. No se puede abrir SQL Server: servidor (%s) usuario (%s): %s\n",
-                  ss.servidor.c_str(), user.c_str(), why.c_str());
+                  ss.servidor.c_str(), l.user.c_str(), why.c_str());
     p.trace.always(detail);
     p.trace.fatal_trace("Error intentado abrir el cursor\n", detail);
   }
   dbsetopt(check, DBTEXTSIZE, "2147483647", 0);
   dbsetopt(check, DBTEXTLIMIT, "2147483647", 0);
   dbcancel(check);
-  const std::string use = "use " + nombrebd;
+  const std::string use = "use " + l.nombrebd;
   run_to_end(check, use.c_str());
   p.trace.always(strprintf("Ejecutado1 (%s)\n", use.c_str()));
   dbclose(check);  // cursors open connections of their own
+}
+
+SqlServerTrial try_sqlserver_connection(const SqlServerLogin& l) {
+  SqlServerTrial t;
+  // The handlers report into no process here: they only keep FreeTDS's text.
+  if (!handler_process) install_handlers();
+  LOGINREC* login = make_login(l);
+  if (!login) {
+    t.message = "dblogin failed";
+    return t;
+  }
+  forget_library_text();
+  DBPROCESS* db = dbopen(login, l.servidor.c_str());
+  if (db) {
+    t.connected = true;
+    forget_library_text();
+    const std::string use = "use " + l.nombrebd;
+    RETCODE rc = dbcmd(db, use.c_str());
+    if (rc == SUCCEED) rc = dbsqlexec(db);
+    for (RETCODE r; rc == SUCCEED && (r = dbresults(db)) != NO_MORE_RESULTS;) {
+      if (r == FAIL) rc = FAIL;
+      dbcanquery(db);
+    }
+    t.database = rc == SUCCEED;
+    dbclose(db);
+  }
+  t.message = take_library_text();
+  dbloginfree(login);
+  return t;
 }
 
 void forget_inherited_sqlserver(Process& p) {

@@ -34,8 +34,28 @@ struct SqlServerSession {
   std::array<SqlServerCursorLink, MCURSOR + 1> links;
 };
 
+// The login as start-up reads it from the environment: the server handed to dbopen,
+// the database, the user (WWW_USERBD, else "sa") and the password (WWW_PASSWDE
+// unscrambled when set, else WWW_PASSWD).
+struct SqlServerLogin {
+  std::string servidor, nombrebd, user, password;
+  int maxprocs = 1000;  // WWW_MAXPROCS, 1000 when unset or out of range
+};
+SqlServerLogin sqlserver_login_settings();
+
 // abrir_bd_sql: the start-up login (fatal on failure).
 void abrir_bd_sql(Process& p);
+
+// A trial of the start-up login for the tools: a connection with the same login record,
+// "use <database>" on it, and the connection closed again. Nothing is traced or logged,
+// no process is ended; message holds what FreeTDS and the server said (the password is
+// never part of it).
+struct SqlServerTrial {
+  bool connected = false;  // dbopen succeeded
+  bool database = false;   // and "use <database>" too
+  std::string message;
+};
+SqlServerTrial try_sqlserver_connection(const SqlServerLogin& login);
 // In a forked child: the parent's connections are forgotten, never closed (closing
 // them would speak on the parent's sockets).
 void forget_inherited_sqlserver(Process& p);
