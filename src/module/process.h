@@ -28,6 +28,7 @@ namespace ketu {
 constexpr int MPID = 99;
 
 class OdbcConnections;  // db/odbc.h
+struct As400Link;        // as400/link.h
 
 struct Process {
   Process();
@@ -51,6 +52,7 @@ struct Process {
   std::mutex ocupado;
   std::array<CursorEntry, MCURSOR + 1> cursor;
   std::unique_ptr<OdbcConnections> odbc;
+  std::unique_ptr<As400Link> as400;  // made at start-up when the AS/400 is in use
 
   TableList sqlini, db400ini, daxbase;  // isqlini, idb400ini, idaxbase
   std::array<unsigned char, 256> tabla_ansi_oem{};
