@@ -374,7 +374,12 @@ class Session:
         if at >= len(replies):
             return self.send_frame(self.with_length(msg[:8], b"000001"), fault)
         self.cursors[cursor] = (head, replies, at + 1)
-        self.send_frame(replies[at], fault)
+        reply = replies[at]
+        if fault == "rows-lie":
+            reply = reply[:13] + b"%05d" % (int(reply[13:18]) + 5) + reply[18:]
+        elif fault == "ilongi-long":
+            reply = reply[:8] + b"99999" + reply[13:]
+        self.send_frame(reply, fault)
 
     def command(self, text):
         words = text.split(None, 1)

@@ -75,7 +75,7 @@ bool parse_columns(std::string_view block, int irene, int max_columns,
     bool negative = !text.empty() && text[0] == '-';
     auto n = decimal(negative ? text.substr(1) : text);
     if (!n || (negative ? -*n : *n) < low || (negative ? -*n : *n) > high) {
-      why = strprintf("columna %d: %s no valido (%.*s)", static_cast<int>(out.size()), what,
+      why = strprintf("columna %d: campo %s no valido (%.*s)", static_cast<int>(out.size()), what,
                       static_cast<int>(std::min<size_t>(text.size(), 20)), text.data());
       return false;
     }
@@ -124,6 +124,10 @@ bool parse_select_reply(std::string_view reply, SelectReply& out, std::string& w
     why = "longitud de la respuesta o del bloque de columnas no valida";
     return false;
   }
+  if (static_cast<size_t>(*ilongi) > reply.size()) {
+    why = strprintf("longitud declarada %d mayor que la respuesta (%zu)", *ilongi, reply.size());
+    return false;
+  }
   const size_t end = data_end(reply, *ilongi);
   if (static_cast<size_t>(*ilen) + 27 > end) {
     why = strprintf("el bloque de columnas (%d) pasa del final de la respuesta (%zu)", *ilen, end);
@@ -144,6 +148,10 @@ bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why
   auto nfilas = reply_number(reply, 13, 5);
   if (!ilongi || !nfilas || reply.size() < 19 || !is_digit(reply[18])) {
     why = "longitud, numero de filas o indicador de fin no validos";
+    return false;
+  }
+  if (static_cast<size_t>(*ilongi) > reply.size()) {
+    why = strprintf("longitud declarada %d mayor que la respuesta (%zu)", *ilongi, reply.size());
     return false;
   }
   out = {*ilongi, *nfilas, reply[18] - '0', 19};

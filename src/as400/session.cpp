@@ -175,7 +175,10 @@ int attempt_failed(Process& p, int igene, std::string why) {
   if (s.db400_socket >= 0) ::close(s.db400_socket);  // each attempt has a socket of its own
   s.db400_socket = -1;
   s.db400_conectado = 0;
-  if (!why.empty()) s.failure = std::move(why);
+  if (!why.empty()) {
+    slot_log1f(p, igene, "db400_abrir_bd. %s\n", why.c_str());
+    s.failure = std::move(why);
+  }
   return 0;
 }
 
