@@ -85,7 +85,7 @@ En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, rei
 down:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (sin conexion a 127.0.0.1:N (Connection refused))
 port out of range:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVPORT fuera de rango (N))
 no port:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVPORT fuera de rango (0))
-unknown host:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (servidor nohost.invalid no encontrado (Name or service not known))
+unknown host:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (servidor nohost.invalid no encontrado)
 no host:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVAS no tiene valor)
 slot 80: daxdb_ping - sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)<br>1
 -9998 Sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)
