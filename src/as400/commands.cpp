@@ -55,7 +55,8 @@ Sent send_text(Process& p, Host& host, std::string_view sesion, const char* func
 
 }  // namespace
 
-LinkCallResult daxdb_cmd(Process& p, Host& host, std::string_view sesion, std::string_view command) {
+LinkCallResult daxdb_cmd(Process& p, Host& host, std::string_view sesion,
+                         std::string_view command) {
   Sent sent = send_text(p, host, sesion, "daxdb_cmd", "07", "exec_cmd", command);
   if (sent.answered_early) return sent.early;
   const LinkSlot& s = p.as400->slots[sent.igene];

@@ -23,12 +23,12 @@ constexpr unsigned char DEFAULT_LINK_SHIFT = 0x2B;
 // petierror: the slot's last transport step.
 enum Petierror : int {
   LINK_HEALTHY = 0,
-  LINK_WOULD_BLOCK = 1,   // a send reported as one that would block, counted as sent
+  LINK_WOULD_BLOCK = 1,  // a send reported as one that would block, counted as sent
   LINK_SEND_FAILED = 2,
   LINK_RECV_FAILED = 3,
   LINK_PEER_CLOSED = 4,
-  LINK_BAD_REPLY = 5,     // a reply that no listener may send: the link was closed
-  LINK_TIMED_OUT = 6,     // no reply within KETU_LINK_TIMEOUT: the link was closed
+  LINK_BAD_REPLY = 5,  // a reply that no listener may send: the link was closed
+  LINK_TIMED_OUT = 6,  // no reply within KETU_LINK_TIMEOUT: the link was closed
   LINK_OPENING = 9,
 };
 

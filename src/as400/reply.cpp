@@ -56,9 +56,11 @@ ListenerError reply_error(std::string_view reply) {
     e.code = value == 0 ? -1 : static_cast<int>(value);
   }
   size_t end = reply.size();
-  if (auto ilongi = reply_number(reply, 8, 5)) end = std::min(end, static_cast<size_t>(*ilongi) + 16);
+  if (auto ilongi = reply_number(reply, 8, 5))
+    end = std::min(end, static_cast<size_t>(*ilongi) + 16);
   const size_t start = negative ? 22 : 16;
-  if (start < end) e.text.assign(reply.substr(start, std::min<size_t>(end - start, MAX_SERROR - 1)));
+  if (start < end)
+    e.text.assign(reply.substr(start, std::min<size_t>(end - start, MAX_SERROR - 1)));
   return e;
 }
 
@@ -100,9 +102,8 @@ bool parse_columns(std::string_view block, int irene, int max_columns,
     if (pos < block.size()) ++pos;
     std::string_view precision = field([](char ch) { return ch == '-'; });
     if (pos < block.size()) ++pos;
-    std::string_view scale = field([irene](char ch) {
-      return irene ? ch == '^' || ch == '!' : ch == '!' || ch == '|';
-    });
+    std::string_view scale =
+        field([irene](char ch) { return irene ? ch == '^' || ch == '!' : ch == '!' || ch == '|'; });
     if (!number(dbtype, "tipo", INT_MIN + 1, INT_MAX, c.dbtype) ||
         !number(precision, "longitud", 0, MAX_VALUE, c.precision) ||
         !number(scale, "decimales", 0, MAX_VALUE, c.scale))
@@ -197,12 +198,14 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     while (len > 0 && (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
       --len;
     if (std::strcmp(col.nombre, "IDENTI") == 0) {
-      if (identi_trace) (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), value));
+      if (identi_trace)
+        (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), value));
       size_t zeros = 0;
       while (zeros < len && value[zeros] == '0') ++zeros;
       std::memmove(value, value + zeros, len - zeros);
       len -= zeros;
-      if (identi_trace) (*identi_trace)(strprintf("IDENTI: (%.*s) \n", static_cast<int>(len), value));
+      if (identi_trace)
+        (*identi_trace)(strprintf("IDENTI: (%.*s) \n", static_cast<int>(len), value));
     }
     len = std::min<size_t>(len, MAX_VALUE);
     std::memcpy(col.valor, value, len);

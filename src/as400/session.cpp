@@ -111,16 +111,17 @@ int db400_detecta_port(Process& p, int igene, const std::string& server, int bas
                "el AS/400.\nrc=%d\n",
                server.c_str(), base_port, error);
     slot_log1(p, igene, "db400_detecta_port. Fallo en la operacion connect ...\n");
-    return fail_detection(p, igene, fd,
-                          strprintf("sin conexion a %s:%d (%s)", server.c_str(), base_port,
-                                    std::strerror(error)));
+    return fail_detection(
+        p, igene, fd,
+        strprintf("sin conexion a %s:%d (%s)", server.c_str(), base_port, std::strerror(error)));
   }
   slot_log1(p, igene, "db400_detecta_port. Conexion al server OK.\n");
   char request[8];
   std::snprintf(request, sizeof request, "%.2d%.5d", 97, 7);
   slot_log1f(p, igene, "db400_detecta_port. Envia NT->AS/400: [%s]\n", request);
   for (int i = 0; i < 7; ++i)
-    request[i] = static_cast<char>(link.tables.tabla_ansi_ebcdic[static_cast<unsigned char>(request[i])]);
+    request[i] =
+        static_cast<char>(link.tables.tabla_ansi_ebcdic[static_cast<unsigned char>(request[i])]);
   slot_log1f(p, igene, "db400_detecta_port. Inicia envio al server del buffer(%s).\n", request);
   ssize_t rc = ::send(fd, request, 7, MSG_NOSIGNAL);
   if (rc <= 0) {
@@ -145,13 +146,15 @@ int db400_detecta_port(Process& p, int igene, const std::string& server, int bas
   }
   char text[13] = {};
   for (size_t i = 0; i < std::min<size_t>(got, 12); ++i)
-    text[i] = static_cast<char>(link.tables.tabla_ebcdic_ansi[static_cast<unsigned char>(reply[i])]);
+    text[i] =
+        static_cast<char>(link.tables.tabla_ebcdic_ansi[static_cast<unsigned char>(reply[i])]);
   slot_log1f(p, igene, "recibido=[%s]\n", text);
   ::close(fd);
   long long port = 0;
   for (int i = 2; i <= 6; ++i) {
     if (text[i] < '0' || text[i] > '9')
-      return fail_detection(p, igene, -1, strprintf("puerto no numerico en la respuesta [%s]", text));
+      return fail_detection(p, igene, -1,
+                            strprintf("puerto no numerico en la respuesta [%s]", text));
     port = port * 10 + (text[i] - '0');
   }
   if (port == 99999) {
@@ -199,8 +202,7 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
   slot_log1f(p, igene, "db400_abrir_bd. Servidor as detectado (%s) puerto (%d) ...\n",
              server.c_str(), static_cast<int>(base_port));
   if (!port_in_range(base_port))
-    return attempt_failed(p, igene,
-                          strprintf("WWW_SERVPORT fuera de rango (%lld)", base_port));
+    return attempt_failed(p, igene, strprintf("WWW_SERVPORT fuera de rango (%lld)", base_port));
   long long port;
   if (leading_number(env_get("WWW_MULTIAS")) != 0) {
     port = s.db400_iservport = db400_detecta_port(p, igene, server, static_cast<int>(base_port));
@@ -209,7 +211,8 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
                  static_cast<int>(port));
       return attempt_failed(p, igene, "");
     }
-    slot_log1f(p, igene, "db400_abrir_bd. db400_iservport[%d](%d).\n", igene, static_cast<int>(port));
+    slot_log1f(p, igene, "db400_abrir_bd. db400_iservport[%d](%d).\n", igene,
+               static_cast<int>(port));
     if (port == 99999) return attempt_failed(p, igene, "");
   } else {
     port = base_port + igene - 1;
@@ -217,8 +220,8 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
       return attempt_failed(p, igene, strprintf("puerto de la sesion fuera de rango (%lld)", port));
     s.db400_iservport = static_cast<int>(port);
   }
-  slot_log1f(p, igene, "db400_abrir_bd. Servidor as asignado (%s) puerto (%d) ...\n", server.c_str(),
-             static_cast<int>(port));
+  slot_log1f(p, igene, "db400_abrir_bd. Servidor as asignado (%s) puerto (%d) ...\n",
+             server.c_str(), static_cast<int>(port));
   s.db400_socket = ::socket(AF_INET, SOCK_STREAM, 0);
   if (s.db400_socket < 0) {
     slot_log1f(p, igene, "db400_abrir_bd. h_errno = %d  sd=%d\n", errno, s.db400_socket);
@@ -237,8 +240,9 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
   int error = 0;
   if (!connect_in_time(s.db400_socket, address, static_cast<int>(port), link.timeout_ms, error)) {
     slot_log1(p, igene, "db400_abrir_bd. Falla connect\n\n\n");
-    return attempt_failed(p, igene, strprintf("sin conexion a %s:%lld (%s)", server.c_str(), port,
-                                              std::strerror(error)));
+    return attempt_failed(
+        p, igene,
+        strprintf("sin conexion a %s:%lld (%s)", server.c_str(), port, std::strerror(error)));
   }
   s.petierror = LINK_HEALTHY;
   const std::string bufsize_text = env_get("WWW_BUFSIZE");
@@ -246,7 +250,8 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
   const std::string compri = env_get("WWW_COMPRI");
   s.db400_desplaza = 0;
   char* m = s.db400_mensaje.get();
-  const std::string open_text = strprintf("WWW_COMPRI=%s,WWW_EBCDIC=%d", compri.c_str(), link.ebcdic);
+  const std::string open_text =
+      strprintf("WWW_COMPRI=%s,WWW_EBCDIC=%d", compri.c_str(), link.ebcdic);
   std::snprintf(m, FRAME_SIZE, "20%.3d%.5d%s", igene, static_cast<int>(open_text.size() + 15),
                 open_text.c_str());
   slot_log1f(p, igene, "db400_abrir_bd. Envia : [%s]\n", m);
@@ -286,9 +291,10 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
   slot_log1f(p, igene, "daxdb_ping_n. igene=%d usado=%d\n", p.general[igene].abierto, igene);
   if (p.settings.tipobd != DB400 && p.settings.tipobd1 != DB400) return "0";
   if (!p.as400 || !slot_on_link(igene)) {
-    host.print(strprintf("daxdb_ping - sesion (%d) fuera del enlace con el ISERIES (sesiones 1 a "
-                         "%d)<br>",
-                         igene, MSLOT400 - 1));
+    host.print(
+        strprintf("daxdb_ping - sesion (%d) fuera del enlace con el ISERIES (sesiones 1 a "
+                  "%d)<br>",
+                  igene, MSLOT400 - 1));
     return "1";
   }
   LinkSlot& s = p.as400->slots[igene];
@@ -296,14 +302,16 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
     s.db400_abrir_bd_reintentos = 0;
     for (;;) {
       int rc = db400_abrir_bd(p, &host, igene);
-      host.server_log(strprintf("daxdb_ping. despues db400_abrir_bd. *%s* db400_iservport[%d](%d).\n",
-                                s.db400_abrir_bd_reintentos == 0 ? "a" : "b", igene,
-                                s.db400_iservport));
+      host.server_log(
+          strprintf("daxdb_ping. despues db400_abrir_bd. *%s* db400_iservport[%d](%d).\n",
+                    s.db400_abrir_bd_reintentos == 0 ? "a" : "b", igene, s.db400_iservport));
       if (rc == 1) {
-        slot_log1f(p, igene, "daxdb_ping. db400_abrir_bd - rc1(%d), SUCCEED(%d), FAIL(%d)\n", rc, 1, 0);
+        slot_log1f(p, igene, "daxdb_ping. db400_abrir_bd - rc1(%d), SUCCEED(%d), FAIL(%d)\n", rc, 1,
+                   0);
         break;
       }
-      slot_log1f(p, igene, "main-ERROR. db400_abrir_bd - rc1(%d), SUCCEED(%d), FAIL(%d)\n", rc, 1, 0);
+      slot_log1f(p, igene, "main-ERROR. db400_abrir_bd - rc1(%d), SUCCEED(%d), FAIL(%d)\n", rc, 1,
+                 0);
       if (++s.db400_abrir_bd_reintentos >= 25) {
         slot_log1f(p, igene,
                    "daxdb_ping. ERROR. db400_abrir_bd. - exit - rc1(%d), SUCCEED(%d), FAIL(%d), "
@@ -326,7 +334,8 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
              s.petierror);
   if (s.petierror != 0) {
     const std::string pause = env_get("WWW_THTIMEOUT");
-    const long long ms = pause.empty() ? 300 : std::clamp<long long>(leading_number(pause), 0, 60000);
+    const long long ms =
+        pause.empty() ? 300 : std::clamp<long long>(leading_number(pause), 0, 60000);
     slot_log1f(p, igene, "daxdb_ping. hace timeout %d\n", static_cast<int>(ms));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }

@@ -143,9 +143,9 @@ bool describe_db400_cursor(Process& p, int igene, int icursor, std::string_view 
 bool failed(Process& p, int igene, int icursor, const std::string& sente) {
   WorkArea* a = p.cursor[icursor].area;
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-  p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror,
-                                    sente.c_str()),
-                          busca_post(p, igene, "REQUEST_URI"));
+  p.trace.error_log_entry(
+      strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, sente.c_str()),
+      busca_post(p, igene, "REQUEST_URI"));
   return false;
 }
 
@@ -180,8 +180,7 @@ bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, in
     return failed(p, igene, icursor, sente);
   }
   slot_log1f(p, igene, "ilen=%d ilongi=%d [%.200s]\n", r.ilen, r.ilongi, m);
-  if (!describe_db400_cursor(p, igene, icursor, reply, r))
-    return failed(p, igene, icursor, sente);
+  if (!describe_db400_cursor(p, igene, icursor, reply, r)) return failed(p, igene, icursor, sente);
   if (p.io_test() == 1)
     for (int i = 0; i < 5; ++i)
       slot_log1f(p, igene, "ilen (%d) iposi [%d] [%c]\n", r.ilen, r.ilen + 21 + i,

@@ -10,7 +10,7 @@ namespace ketu {
 
 struct Process;
 
-constexpr int ERROR_NO_LINK = -9998;   // the slot has no working link
+constexpr int ERROR_NO_LINK = -9998;    // the slot has no working link
 constexpr int ERROR_LINK_LOST = -9997;  // the exchange failed on the way
 constexpr int ERROR_BAD_REPLY = -9996;  // the listener's reply does not read
 

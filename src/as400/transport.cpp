@@ -68,8 +68,10 @@ int Env_DAXTCP(Process& p, int igene, const char* data, int translate, int n) {
     s.failure = "la sesion no tiene conexion abierta";
     return -1;
   }
-  if (n == 0) n = static_cast<int>(std::strlen(data));
-  else if (n == -1) n = static_cast<int>(std::strlen(data)) + 1;
+  if (n == 0)
+    n = static_cast<int>(std::strlen(data));
+  else if (n == -1)
+    n = static_cast<int>(std::strlen(data)) + 1;
   if (n < 0 || n > MAX_SEND_PAYLOAD) {
     s.failure = strprintf("mensaje de %d bytes, maximo %d", n, MAX_SEND_PAYLOAD);
     slot_log1f(p, igene, "Env_DAXTCP : %s\n", s.failure.c_str());
@@ -162,7 +164,8 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
       ++count;
       const char c = bytes[i];
       if (count <= FRAME_HEADER) {
-        header[count - 1] = translate ? static_cast<char>(to_ansi[static_cast<unsigned char>(c)]) : c;
+        header[count - 1] =
+            translate ? static_cast<char>(to_ansi[static_cast<unsigned char>(c)]) : c;
         if (count == FRAME_HEADER) {
           for (int k = 0; k < FRAME_HEADER; ++k)
             if (header[k] < '0' || header[k] > '9')
