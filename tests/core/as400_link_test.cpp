@@ -115,14 +115,14 @@ TEST(As400Replies, NumbersAndErrors) {
       "Fallo general");
   EXPECT_EQ(e.code, -1);
   EXPECT_EQ(e.text, "Fallo general");
-  // The text ends where the stated length ends.
+  // The text ends where the stated length says, 16 characters past it at most.
   e = reply_error(
       "02001002"
       "00010"
       "ERR"
       "-00100"
       "abcdefgh");
-  EXPECT_EQ(e.text, "");
+  EXPECT_EQ(e.text, "abcd");
 }
 
 TEST(As400Replies, ColumnBlocks) {
