@@ -43,6 +43,16 @@ std::optional<int> reply_number(std::string_view reply, size_t offset, size_t wi
   return decimal(reply.substr(offset, width));
 }
 
+std::optional<long> frame_length(const char* header, long max_frame) {
+  long length = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (!is_digit(header[i])) return std::nullopt;
+    length = length * 10 + (header[i] - '0');
+  }
+  if (length < 10 || length > max_frame) return std::nullopt;
+  return length;
+}
+
 bool reply_is_error(std::string_view reply) {
   return reply.size() >= 16 && reply.substr(13, 3) == "ERR";
 }
@@ -164,9 +174,11 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
   const char sep = static_cast<char>(separator);
   // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
   char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
+  if (a.ncolumnas < 0 || pos >= data.size()) return false;  // a row has a column and a byte
   for (int i = 0; i <= a.ncolumnas && i < MDEF; ++i) {
     ColumnEntry& col = a.sql_def[i];
     if (pos >= data.size()) return false;
+    const size_t start = pos;
     size_t len = 0;
     if (data[pos] != sep) {
       const size_t width = static_cast<size_t>(col.precision) + (data[pos] == '-' ? 1 : 0);
@@ -212,6 +224,7 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     col.valor[len] = '\0';
     col.value_length = static_cast<int32_t>(len);
     if (pos < data.size() && data[pos] == sep) ++pos;
+    if (pos == start) return false;  // a value of no byte at all: the row does not read
   }
   return true;
 }

@@ -18,6 +18,10 @@ struct WorkArea;
 // or lies past the reply.
 std::optional<int> reply_number(std::string_view reply, size_t offset, size_t width);
 
+// The length a frame header states (header included), when its ten characters (as
+// translated) are digits and the length lies in 10..max_frame; nullopt otherwise.
+std::optional<long> frame_length(const char* header, long max_frame);
+
 // "ERR" at offset 13.
 bool reply_is_error(std::string_view reply);
 
@@ -64,8 +68,8 @@ bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why
 
 // One row of the row format from data at pos into the columns 0..a.ncolumnas of the
 // area (valor and value_length); pos moves past it. False when a column would start
-// past the data: no row is made up from bytes that are not there. identi_trace, when
-// given, receives the trace lines of IDENTI columns.
+// past the data or takes no byte of it: no row is made up from bytes that are not there.
+// identi_trace, when given, receives the trace lines of IDENTI columns.
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
               const std::function<void(std::string_view)>* identi_trace = nullptr);
 

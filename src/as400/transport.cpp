@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "as400/link.h"
+#include "as400/reply.h"
 #include "module/process.h"
 #include "platform/text.h"
 
@@ -167,15 +168,15 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
         header[count - 1] =
             translate ? static_cast<char>(to_ansi[static_cast<unsigned char>(c)]) : c;
         if (count == FRAME_HEADER) {
-          for (int k = 0; k < FRAME_HEADER; ++k)
-            if (header[k] < '0' || header[k] > '9')
-              return receive_failed(p, igene, LINK_BAD_REPLY,
-                                    strprintf("cabecera de trama no numerica [%s]", header));
-          expected = std::strtol(header, nullptr, 10);
-          if (expected < FRAME_HEADER || expected > MAX_RECEIVED_FRAME)
-            return receive_failed(
-                p, igene, LINK_BAD_REPLY,
-                strprintf("longitud de trama %ld fuera de 10..%d", expected, MAX_RECEIVED_FRAME));
+          const auto length = frame_length(header, MAX_RECEIVED_FRAME);
+          if (!length) {
+            const bool digits = std::strspn(header, "0123456789") == FRAME_HEADER;
+            return receive_failed(p, igene, LINK_BAD_REPLY,
+                                  digits ? strprintf("longitud de trama %s fuera de 10..%d", header,
+                                                     MAX_RECEIVED_FRAME)
+                                         : strprintf("cabecera de trama no numerica [%s]", header));
+          }
+          expected = *length;
         }
       } else if (count > expected) {
         if (s.db400_iresto < FRAME_SIZE) s.db400_resto[s.db400_iresto++] = c;

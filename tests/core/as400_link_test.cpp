@@ -83,6 +83,12 @@ TEST(As400Rows, ARowIsNeverMadeUpPastTheData) {
   pos = 0;
   ASSERT_TRUE(read_row(*o.a, two, pos, 0xAF));
   EXPECT_STREQ(o.a->sql_def[1].valor, "");
+  // A column of width 0 takes its separator; one that would take no byte is refused.
+  o.column(0, "A", 0, 0);
+  pos = 0;
+  EXPECT_TRUE(read_row(*o.a, SEP + "ab" + SEP, pos, 0xAF));
+  pos = 0;
+  EXPECT_FALSE(read_row(*o.a, "xab" + SEP, pos, 0xAF));
   // The widest value and its point stay inside valor.
   o.column(0, "A", 5000, 2);
   o.a->ncolumnas = 0;
