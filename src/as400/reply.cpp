@@ -169,11 +169,45 @@ bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why
   return true;
 }
 
+namespace {
+
+// Trailing blanks, carriage returns and line feeds.
+size_t trimmed(const char* value, size_t len) {
+  while (len > 0 && (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
+    --len;
+  return len;
+}
+
+// A value with a scale: a comma is its point; else the point goes before the last
+// `scale` digits and leading zeros go, one kept before the point.
+size_t place_point(char* value, size_t len, size_t scale) {
+  if (char* comma = static_cast<char*>(std::memchr(value, ',', len))) {
+    for (; comma; comma = static_cast<char*>(std::memchr(comma, ',', value + len - comma)))
+      *comma = '.';
+    return len;
+  }
+  const size_t sign = value[0] == '-' ? 1 : 0;
+  // Too few digits for the scale: zeros before them, so that 5 with scale 2 is 0.05.
+  if (len - sign <= scale) {
+    const size_t pad = scale + 1 - (len - sign);
+    std::memmove(value + sign + pad, value + sign, len - sign);
+    std::memset(value + sign, '0', pad);
+    len += pad;
+  }
+  std::memmove(value + len - scale + 1, value + len - scale, scale);
+  value[len - scale] = '.';
+  ++len;
+  size_t zeros = 0;
+  while (zeros + 1 < len && value[zeros] == '0' && value[zeros + 1] != '.') ++zeros;
+  std::memmove(value, value + zeros, len - zeros);
+  return len - zeros;
+}
+
+}  // namespace
+
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
               const std::function<void(std::string_view)>* identi_trace) {
   const char sep = static_cast<char>(separator);
-  // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
-  char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
   if (a.ncolumnas < 0 || pos >= data.size()) return false;  // a row has a column and a byte
   for (int i = 0; i <= a.ncolumnas && i < MDEF; ++i) {
     ColumnEntry& col = a.sql_def[i];
@@ -182,46 +216,34 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     size_t len = 0;
     if (data[pos] != sep) {
       const size_t width = static_cast<size_t>(col.precision) + (data[pos] == '-' ? 1 : 0);
-      while (len < width && pos < data.size() && data[pos] != sep) value[len++] = data[pos++];
+      const size_t limit = std::min(width, data.size() - pos);
+      const void* stop = std::memchr(data.data() + pos, sep, limit);
+      len = stop ? static_cast<const char*>(stop) - (data.data() + pos) : limit;
     }
+    const char* raw = data.data() + pos;
+    pos += len;
+    char* out = col.valor;
     if (col.scale > 0 && len > 0) {
-      if (char* comma = static_cast<char*>(std::memchr(value, ',', len))) {
-        for (; comma; comma = static_cast<char*>(std::memchr(comma, ',', value + len - comma)))
-          *comma = '.';
-      } else {
-        const size_t scale = static_cast<size_t>(col.scale);
-        const size_t sign = value[0] == '-' ? 1 : 0;
-        // Too few digits for the scale: zeros before them, so that 5 with scale 2 is 0.05.
-        if (len - sign <= scale) {
-          const size_t pad = scale + 1 - (len - sign);
-          std::memmove(value + sign + pad, value + sign, len - sign);
-          std::memset(value + sign, '0', pad);
-          len += pad;
-        }
-        std::memmove(value + len - scale + 1, value + len - scale, scale);
-        value[len - scale] = '.';
-        ++len;
-        size_t zeros = 0;
-        while (zeros + 1 < len && value[zeros] == '0' && value[zeros + 1] != '.') ++zeros;
-        std::memmove(value, value + zeros, len - zeros);
-        len -= zeros;
-      }
+      // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
+      char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
+      std::memcpy(value, raw, len);
+      len = trimmed(value, place_point(value, len, static_cast<size_t>(col.scale)));
+      len = std::min<size_t>(len, MAX_VALUE);
+      std::memcpy(out, value, len);
+    } else {
+      len = trimmed(raw, std::min<size_t>(len, MAX_VALUE));
+      std::memcpy(out, raw, len);
     }
-    while (len > 0 && (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
-      --len;
-    if (std::strcmp(col.nombre, "IDENTI") == 0) {
+    if (col.nombre[0] == 'I' && std::strcmp(col.nombre, "IDENTI") == 0) {
       if (identi_trace)
-        (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), value));
+        (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), out));
       size_t zeros = 0;
-      while (zeros < len && value[zeros] == '0') ++zeros;
-      std::memmove(value, value + zeros, len - zeros);
+      while (zeros < len && out[zeros] == '0') ++zeros;
+      std::memmove(out, out + zeros, len - zeros);
       len -= zeros;
-      if (identi_trace)
-        (*identi_trace)(strprintf("IDENTI: (%.*s) \n", static_cast<int>(len), value));
+      if (identi_trace) (*identi_trace)(strprintf("IDENTI: (%.*s) \n", static_cast<int>(len), out));
     }
-    len = std::min<size_t>(len, MAX_VALUE);
-    std::memcpy(col.valor, value, len);
-    col.valor[len] = '\0';
+    out[len] = '\0';
     col.value_length = static_cast<int32_t>(len);
     if (pos < data.size() && data[pos] == sep) ++pos;
     if (pos == start) return false;  // a value of no byte at all: the row does not read

@@ -161,29 +161,31 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
       bytes = s.frame.get();
       got = static_cast<size_t>(rc);
     }
-    for (size_t i = 0; i < got; ++i) {
-      ++count;
+    size_t i = 0;
+    // The header byte by byte, until its ten characters have come.
+    for (; i < got && count < FRAME_HEADER; ++i) {
       const char c = bytes[i];
-      if (count <= FRAME_HEADER) {
-        header[count - 1] =
-            translate ? static_cast<char>(to_ansi[static_cast<unsigned char>(c)]) : c;
-        if (count == FRAME_HEADER) {
-          const auto length = frame_length(header, MAX_RECEIVED_FRAME);
-          if (!length) {
-            const bool digits = std::strspn(header, "0123456789") == FRAME_HEADER;
-            return receive_failed(p, igene, LINK_BAD_REPLY,
-                                  digits ? strprintf("longitud de trama %s fuera de 10..%d", header,
-                                                     MAX_RECEIVED_FRAME)
-                                         : strprintf("cabecera de trama no numerica [%s]", header));
-          }
-          expected = *length;
+      header[count++] = translate ? static_cast<char>(to_ansi[static_cast<unsigned char>(c)]) : c;
+      if (count == FRAME_HEADER) {
+        const auto length = frame_length(header, MAX_RECEIVED_FRAME);
+        if (!length) {
+          const bool digits = std::strspn(header, "0123456789") == FRAME_HEADER;
+          return receive_failed(
+              p, igene, LINK_BAD_REPLY,
+              digits ? strprintf("longitud de trama %s fuera de 10..%d", header, MAX_RECEIVED_FRAME)
+                     : strprintf("cabecera de trama no numerica [%s]", header));
         }
-      } else if (count > expected) {
-        if (s.db400_iresto < FRAME_SIZE) s.db400_resto[s.db400_iresto++] = c;
-      } else {
-        destination[count - FRAME_HEADER - 1] = c;
+        expected = *length;
       }
     }
+    // Then the payload at its place, and what lies past the frame into the carry-over.
+    const size_t payload = std::min(got - i, static_cast<size_t>(expected - count));
+    std::memcpy(destination + (count - FRAME_HEADER), bytes + i, payload);
+    count += static_cast<long>(payload);
+    i += payload;
+    const size_t rest = std::min(got - i, static_cast<size_t>(FRAME_SIZE - s.db400_iresto));
+    std::memcpy(s.db400_resto.get() + s.db400_iresto, bytes + i, rest);
+    s.db400_iresto += static_cast<int>(rest);
   }
   const long length = expected - FRAME_HEADER;
   if (length > 0 && s.db400_binario == 0) {
