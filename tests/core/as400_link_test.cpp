@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -355,4 +357,65 @@ TEST(As400Frames, AListenerThatWentAwayIsAnErrorNotASignal) {
   for (int i = 0; i < 3 && rc >= 0; ++i) rc = Env_DAXTCP(l.p, 1, big.c_str(), 0, 0);
   EXPECT_EQ(rc, -1);
   EXPECT_EQ(l.slot().petierror, LINK_SEND_FAILED);
+}
+
+// Several slots exchange on their own links at once, each with a listener of its own
+// that answers every frame with its payload reversed: no slot ever sees another's bytes.
+TEST(As400Threads, SlotsExchangeOnTheirOwnLinksAtOnce) {
+  Process p;
+  p.trace.io_test = 0;
+  p.as400 = std::make_unique<As400Link>();
+  p.as400->ebcdic = 1;
+  constexpr int SLOTS = 8, EXCHANGES = 300;
+  std::vector<std::thread> listeners, pages;
+  for (int igene = 1; igene <= SLOTS; ++igene) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    LinkSlot& s = p.as400->slots[igene];
+    s.ensure_buffers();
+    s.db400_socket = fds[0];
+    s.db400_conectado = 1;
+    s.db400_desplaza = igene % 2;  // each connection keeps its own shift
+    const int peer = fds[1];
+    listeners.emplace_back([peer, &p] {
+      const EbcdicTables& t = p.as400->tables;
+      for (;;) {
+        char header[10];
+        if (::recv(peer, header, 10, MSG_WAITALL) != 10) break;
+        for (char& c : header)
+          c = static_cast<char>(t.tabla_ebcdic_ansi[static_cast<unsigned char>(c)]);
+        std::string body(std::stol(std::string(header, 10)) - 10, '\0');
+        if (::recv(peer, body.data(), body.size(), MSG_WAITALL) !=
+            static_cast<ssize_t>(body.size()))
+          break;
+        std::reverse(body.begin(), body.end());
+        // The payload goes back as it came, translated and shifted as the module sent it:
+        // reversed, it reads back as the reversed text.
+        std::string frame(header, 10);
+        for (char& c : frame)
+          c = static_cast<char>(t.tabla_ansi_ebcdic[static_cast<unsigned char>(c)]);
+        frame += body;
+        if (::send(peer, frame.data(), frame.size(), MSG_NOSIGNAL) < 0) break;
+      }
+      ::close(peer);
+    });
+  }
+  std::atomic<int> wrong{0};
+  for (int igene = 1; igene <= SLOTS; ++igene) {
+    pages.emplace_back([&, igene] {
+      LinkSlot& s = p.as400->slots[igene];
+      for (int n = 0; n < EXCHANGES; ++n) {
+        const std::string text = "slot" + std::to_string(igene) + "-" + std::to_string(n);
+        std::snprintf(s.db400_mensaje.get(), FRAME_SIZE, "%s", text.c_str());
+        const int length = exchange(p, igene);
+        std::string back(s.db400_mensaje.get(), std::max(length, 0));
+        std::reverse(back.begin(), back.end());
+        if (back != text) ++wrong;
+      }
+      close_link(p, igene);
+    });
+  }
+  for (auto& t : pages) t.join();
+  for (auto& t : listeners) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
