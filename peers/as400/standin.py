@@ -420,7 +420,7 @@ class Server:
     @staticmethod
     def bind(host, base, count):
         for _ in range(200):
-            start = base or random.randint(20000, 60000 - count)
+            start = base or random.randint(20000, 49000 - count)  # below the test clusters' ports
             socks = []
             try:
                 for port in range(start, start + count):
