@@ -9,8 +9,9 @@
 namespace ketu {
 namespace {
 
-// Steps 1 to 3 of both: the session, the AS/400 in use, the exchange. nullopt when the
-// exchange did not happen; value set when the call answers without one.
+// Steps 1 to 3 of both: the session, the AS/400 in use, the exchange. Until the reply
+// is in the slot's buffer, `early` is the call's answer: FALSE for a refused session,
+// "" when the AS/400 is not in use, null when the exchange failed.
 struct Sent {
   LinkCallResult early;
   bool answered_early = true;
