@@ -65,8 +65,10 @@ enum HacerOdbc : int {
   HACER_ODBC = 5,        // ODBC as the second product
 };
 
+// The reply buffer's counters, after its BUF400_SIZE bytes of text; fin is where the
+// reply's data ends in the text (the line feed after it is not data).
 struct Buf400Counters {
-  int32_t top, atop, nfilas, cfilas, sigue, iposi;
+  int32_t top, atop, nfilas, cfilas, sigue, iposi, fin;
 };
 
 struct CursorEntry {
@@ -77,6 +79,7 @@ struct CursorEntry {
   int abierto = 0;
   int conarea = 0;
   int hacer_odbc = HACER_CONFIGURED;
+  int top = 0;  // row limit of the statement being run (its TOP n), for the AS/400 link
   WorkArea* area = nullptr;
   char* buf400 = nullptr;
 };

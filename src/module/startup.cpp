@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "as400/link.h"
 #include "db/cursors.h"
 #include "db/product.h"
 #include "db/routing.h"
@@ -133,7 +134,7 @@ void minit_ketu(Process& p) {
     for (int i = 1; i <= s.nglobal1; ++i)
       p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n",
                              s.nglobal1, i));
-    // The AS/400 link and its EBCDIC tables come with their own layer.
+    start_as400_link(p);
   }
   p.trace.line("minit_ketu ---- finalizado --------");
 }

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <string>
 
+#include "as400/as400.h"
 #include "documents/documents.h"
 #include "module/module_call.h"
 #include "module/process.h"
@@ -419,6 +420,35 @@ void image_call(INTERNAL_FUNCTION_PARAMETERS, ImageFn fn) {
   if (run_call([&](PhpHost& host) {
         return_document(return_value, fn(P(), host, {sesion, sesion_len}, {fichero, fichero_len},
                                          {clave, clave_len}));
+
+PHP_FUNCTION(daxdb_ping) {
+  char* sesion;
+  size_t sesion_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "s", &sesion, &sesion_len) == FAILURE) {
+    RETVAL_STRING("1");
+    return;
+  }
+  if (run_call([&](PhpHost& host) {
+        return_text(return_value, ketu::daxdb_ping(P(), host, {sesion, sesion_len}));
+      }))
+    zend_bailout();
+}
+
+namespace {
+using LinkCallFn = ketu::LinkCallResult (*)(ketu::Process&, ketu::Host&, std::string_view,
+                                            std::string_view);
+void link_call(INTERNAL_FUNCTION_PARAMETERS, LinkCallFn fn) {
+  char *sesion, *text;
+  size_t sesion_len, text_len;
+  if (zend_parse_parameters(ZEND_NUM_ARGS(), "ss", &sesion, &sesion_len, &text, &text_len) ==
+      FAILURE)
+    return;
+  if (run_call([&](PhpHost& host) {
+        ketu::LinkCallResult r = fn(P(), host, {sesion, sesion_len}, {text, text_len});
+        if (r.is_false)
+          RETVAL_FALSE;
+        else if (r.value)
+          return_text(return_value, *r.value);
       }))
     zend_bailout();
 }
@@ -438,6 +468,12 @@ PHP_FUNCTION(daxdb_grafico) {
 }
 PHP_FUNCTION(daxdb_graficot) {
   image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graficot);
+
+PHP_FUNCTION(daxdb_cmd) {
+  link_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_cmd);
+}
+PHP_FUNCTION(daxdb_cls) {
+  link_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_cls);
 }
 
 zend_module_entry ketu_module_entry = {

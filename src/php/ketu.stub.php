@@ -67,3 +67,9 @@ function kdaxinfo(): null {}
 function daxdb_valida_usuario(string $para1, string $para2, string $para3, string $para4): string {}
 
 function daxdb_tradu(string $para1, string $para2, string $para3): string|false {}
+
+function daxdb_ping(string $sesion): string {}
+
+function daxdb_cmd(string $sesion, string $documento): string|false|null {}
+
+function daxdb_cls(string $sesion, string $documento): string|false|null {}

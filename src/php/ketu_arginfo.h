@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: f3f76da2ce5f0bd4f16304934d406e9dfe9f770b */
+ * Stub hash: 51e7a55f29e3d3e81ff7da6fc8bf2737fa992fd3 */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)
@@ -161,6 +161,20 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_tradu, 0, 3, MAY_BE_STRING
 	ZEND_ARG_TYPE_INFO(0, para3, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_ping, 0, 1, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_cmd, 0, 2, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_cls, 0, 2, MAY_BE_STRING|MAY_BE_FALSE|MAY_BE_NULL)
+	ZEND_ARG_TYPE_INFO(0, sesion, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_FUNCTION(daxdb_sesion);
 ZEND_FUNCTION(daxdb_end);
 ZEND_FUNCTION(daxdb_search_ini);
@@ -191,6 +205,9 @@ ZEND_FUNCTION(daxdb_graficot);
 ZEND_FUNCTION(kdaxinfo);
 ZEND_FUNCTION(daxdb_valida_usuario);
 ZEND_FUNCTION(daxdb_tradu);
+ZEND_FUNCTION(daxdb_ping);
+ZEND_FUNCTION(daxdb_cmd);
+ZEND_FUNCTION(daxdb_cls);
 
 static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_sesion, arginfo_daxdb_sesion)
@@ -223,5 +240,8 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(kdaxinfo, arginfo_kdaxinfo)
 	ZEND_FE(daxdb_valida_usuario, arginfo_daxdb_valida_usuario)
 	ZEND_FE(daxdb_tradu, arginfo_daxdb_tradu)
+	ZEND_FE(daxdb_ping, arginfo_daxdb_ping)
+	ZEND_FE(daxdb_cmd, arginfo_daxdb_cmd)
+	ZEND_FE(daxdb_cls, arginfo_daxdb_cls)
 	ZEND_FE_END
 };

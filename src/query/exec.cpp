@@ -116,6 +116,7 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   a->error = 0;
   a->serror[0] = '\0';
 
+  p.cursor[icursor].top = f.top;
   // Each product of the plan in its order; one that fails ends the call with its error.
   bool ran = false;
   for (const ExecStep& step : exec_plan(s, f)) {

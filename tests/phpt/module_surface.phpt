@@ -51,6 +51,9 @@ daxdb_graficot($para1, $para2, $para3)
 kdaxinfo()
 daxdb_valida_usuario($para1, $para2, $para3, $para4)
 daxdb_tradu($para1, $para2, $para3)
+daxdb_ping($sesion)
+daxdb_cmd($sesion, $documento)
+daxdb_cls($sesion, $documento)
 ketu
 
 GetText Support => enabled

@@ -1,0 +1,89 @@
+// The AS/400 link: one TCP connection per session slot to the listener, strictly one
+// request followed by one reply on it. The per-slot tables hold 80 entries indexed by
+// the slot, so the link serves slots 1 to 79.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "as400/ebcdic.h"
+
+namespace ketu {
+
+struct Process;
+
+constexpr int MSLOT400 = 80;               // entries of the per-slot tables
+constexpr int FRAME_SIZE = 66000;          // a frame buffer, header included
+constexpr int FRAME_HEADER = 10;           // "%.10d": 10 + payload length
+constexpr int MAX_SEND_PAYLOAD = 65990;    // what a sent frame carries at most
+constexpr int MAX_RECEIVED_FRAME = 65999;  // a received frame, header included
+constexpr unsigned char DEFAULT_LINK_SHIFT = 0x2B;
+
+// petierror: the slot's last transport step.
+enum Petierror : int {
+  LINK_HEALTHY = 0,
+  LINK_WOULD_BLOCK = 1,  // a send reported as one that would block, counted as sent
+  LINK_SEND_FAILED = 2,
+  LINK_RECV_FAILED = 3,
+  LINK_PEER_CLOSED = 4,
+  LINK_BAD_REPLY = 5,  // a reply that no listener may send: the link was closed
+  LINK_TIMED_OUT = 6,  // no reply within KETU_LINK_TIMEOUT: the link was closed
+  LINK_OPENING = 9,
+};
+
+struct LinkSlot {
+  int db400_socket = -1;
+  int db400_conectado = 0;
+  int petierror = 0;
+  int db400_binario = 0;
+  int db400_desplaza = 0;
+  int db400_iservport = 0;
+  int db400_abrir_bd_reintentos = 0;
+  int db400_iresto = 0;
+  int reply_length = 0;  // payload length of the last reply received
+  // Taken when the slot first opens a link: 80 idle slots cost nothing.
+  std::unique_ptr<char[]> db400_resto;    // FRAME_SIZE
+  std::unique_ptr<char[]> db400_mensaje;  // FRAME_SIZE
+  std::unique_ptr<char[]> frame;          // FRAME_SIZE, the frame being sent
+  std::string failure;                    // what the last transport failure was
+
+  bool has_buffers() const { return db400_mensaje != nullptr; }
+  void ensure_buffers();
+};
+
+struct As400Link {
+  EbcdicTables tables;
+  int ebcdic = 0;                            // WWW_EBCDIC: 1 translates
+  unsigned char shift = DEFAULT_LINK_SHIFT;  // KETU_LINK_SHIFT
+  int timeout_ms = -1;                       // KETU_LINK_TIMEOUT, -1 = wait forever
+  std::array<LinkSlot, MSLOT400> slots;
+};
+
+// The process's link, made at start-up when the AS/400 is in use; nullptr otherwise.
+As400Link* link400(Process& p);
+// Step 19 of start-up: the slots marked unconnected, the link settings, the tables.
+void start_as400_link(Process& p);
+// Whether the slot number may reach the per-slot tables.
+inline bool slot_on_link(int igene) {
+  return igene >= 1 && igene < MSLOT400;
+}
+
+// Env_DAXTCP / Rec_DAXTCP. n: the payload length, 0 = the NUL-terminated text,
+// -1 = that text and its NUL. Results below 0 end the caller's exchange; a failed
+// receive has closed the slot's connection (its bytes can no longer be trusted to
+// start a frame).
+int Env_DAXTCP(Process& p, int igene, const char* data, int translate, int n);
+int Rec_DAXTCP(Process& p, int igene, char* destination);
+// One exchange on the slot's message buffer: the request sent with length 0, the reply
+// received into the same buffer. The reply length, or -1.
+int exchange(Process& p, int igene);
+
+// Closes the slot's connection; the next use of the slot opens a new one.
+void close_link(Process& p, int igene);
+// The slot's release (liberar): its connection closed with the session log line.
+void release_link(Process& p, int igene);
+// A forked child forgets the connections of its parent (its copies closed, never shut down).
+void forget_inherited_links(Process& p);
+
+}  // namespace ketu

@@ -1,0 +1,32 @@
+// What the statement and fetch branches share: the reply buffer of a cursor, the
+// failures they publish, and the slot checks before an exchange.
+#pragma once
+
+#include <string>
+
+#include "db/cursor_table.h"
+
+namespace ketu {
+
+struct Process;
+
+constexpr int ERROR_NO_LINK = -9998;    // the slot has no working link
+constexpr int ERROR_LINK_LOST = -9997;  // the exchange failed on the way
+constexpr int ERROR_BAD_REPLY = -9996;  // the listener's reply does not read
+
+inline Buf400Counters& counters400(char* buf400) {
+  return *reinterpret_cast<Buf400Counters*>(buf400 + BUF400_SIZE);
+}
+
+// Copies the reply's data (its characters 0 to ilongi, cut to what arrived) into the
+// text of the cursor's buffer, a line feed after it.
+void keep_reply(char* buf400, const char* reply, int length, int ilongi);
+
+// The cursor's error for the page: its code and text, the session-log line.
+void set_link_error(Process& p, int igene, WorkArea* a, int code, const std::string& text);
+// A reply that does not read: the cursor's error, and the slot's link closed.
+void bad_reply(Process& p, int igene, WorkArea* a, const std::string& why);
+// An exchange that failed: the cursor's error says what failed.
+void lost_link(Process& p, int igene, WorkArea* a);
+
+}  // namespace ketu
