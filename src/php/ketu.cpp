@@ -420,6 +420,26 @@ void image_call(INTERNAL_FUNCTION_PARAMETERS, ImageFn fn) {
   if (run_call([&](PhpHost& host) {
         return_document(return_value, fn(P(), host, {sesion, sesion_len}, {fichero, fichero_len},
                                          {clave, clave_len}));
+      }))
+    zend_bailout();
+}
+}  // namespace
+
+PHP_FUNCTION(daxdb_graba_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graba_grafico, true);
+}
+PHP_FUNCTION(daxdb_lee_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_lee_grafico, true);
+}
+PHP_FUNCTION(daxdb_pantalla_grafico) {
+  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_pantalla_grafico, false);
+}
+PHP_FUNCTION(daxdb_grafico) {
+  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_grafico);
+}
+PHP_FUNCTION(daxdb_graficot) {
+  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graficot);
+}
 
 PHP_FUNCTION(daxdb_ping) {
   char* sesion;
@@ -453,21 +473,6 @@ void link_call(INTERNAL_FUNCTION_PARAMETERS, LinkCallFn fn) {
     zend_bailout();
 }
 }  // namespace
-
-PHP_FUNCTION(daxdb_graba_grafico) {
-  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graba_grafico, true);
-}
-PHP_FUNCTION(daxdb_lee_grafico) {
-  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_lee_grafico, true);
-}
-PHP_FUNCTION(daxdb_pantalla_grafico) {
-  document_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_pantalla_grafico, false);
-}
-PHP_FUNCTION(daxdb_grafico) {
-  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_grafico);
-}
-PHP_FUNCTION(daxdb_graficot) {
-  image_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_graficot);
 
 PHP_FUNCTION(daxdb_cmd) {
   link_call(INTERNAL_FUNCTION_PARAM_PASSTHRU, ketu::daxdb_cmd);

@@ -65,7 +65,7 @@ echo "slot 80: ", $r['out'];
 as400_stop($st);
 // Without the AS/400, nothing is sent.
 $r = as400_page($down, '$s = daxdb_sesion(); var_dump(daxdb_ping($s), daxdb_cmd($s, "x"), daxdb_cls($s, "x"));',
-                ['WWW_TIPOBD' => 'SQLSERVER']);
+                ['WWW_TIPOBD' => 'MYSQL']);
 echo "not in use: ", str_replace("\n", ' ', $r['out']), "\n";
 ?>
 --EXPECT--
