@@ -15,7 +15,7 @@ port). Each client gets a thread. What it understands:
   message for severity 10 or less; "waitfor delay 'hh:mm:ss'" waits, and is cut short by
   the client's attention;
 - any other statement runs on SQLite after a light rewrite of T-SQL (TOP, NOLOCK,
-  N'', getdate(), isnull, len, datalength). Result columns take their type from their
+  N'', 0x binary literals, getdate(), isnull, len, datalength). Result columns take their type from their
   declared type in the schema (int, smallint, tinyint, bigint, bit, float, real, money,
   smallmoney, decimal(p,s), numeric(p,s), datetime, smalldatetime, char/varchar(n),
   nchar/nvarchar(n), varbinary(n), text, ntext, image); expressions are typed from
@@ -396,6 +396,7 @@ def rewrite(sql):
     out = re.sub(r"(?i)\bdatalength\s*\(", "length(", out)
     out = re.sub(r"(?i)\blen\s*\(", "length(", out)
     out = re.sub(r"(?<![\w'])N'", "'", out)
+    out = re.sub(r"(?<![\w'])0x([0-9a-fA-F]*)\b", r"X'\1'", out)  # a binary literal
     m = re.match(r"(?is)(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+(.*)$", out)
     if m:
         out = "%s%s LIMIT %s" % (m.group(1), m.group(3).rstrip().rstrip(";"), m.group(2))
