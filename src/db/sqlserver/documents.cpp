@@ -81,8 +81,9 @@ std::string select_text(const DocumentCall& c) {
 
 // The row to write into, read on the document cursor: its result stays pending, so
 // that its text pointer and timestamp stay valid for the write. A NULL column has no
-// text pointer: it gets the text AAA first, and the row is read again.
-DocResult find_row(DocumentCall& c, DBPROCESS* db) {
+// text pointer: it gets the text AAA first (placeholder says so), and the row is read
+// again.
+DocResult find_row(DocumentCall& c, DBPROCESS* db, bool& placeholder) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   slot_log1f(c.p, c.igene, "daxdb_graba_grafico1. sql=[%s]\n", a->ssql);
   for (int attempt = 0;; ++attempt) {
@@ -100,10 +101,27 @@ DocResult find_row(DocumentCall& c, DBPROCESS* db) {
     slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
     const RETCODE rc = run_to_end(db, a->ssql);
     if (rc != SUCCEED || a->error != 0) return library_failed(c, c.icursor, "dbsqlexec");
+    placeholder = true;
     dbcancel(db);
     std::snprintf(a->ssql, sizeof a->ssql, "%s", select.c_str());
     slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
   }
+}
+
+// A write that failed after the placeholder: the column is NULL again, as it was. The
+// page learns the write's failure, not this statement's.
+void undo_placeholder(DocumentCall& c, DBPROCESS* db) {
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  const int error = a->error;
+  const std::string serror(a->serror), ssql(a->ssql);
+  std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = NULL WHERE %s", c.table.c_str(),
+                c.column.c_str(), c.condition.c_str());
+  slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
+  if (!dbdead(db)) run_to_end(db, a->ssql);
+  dbcancel(db);
+  a->error = error;
+  std::snprintf(a->serror, sizeof a->serror, "%s", serror.c_str());
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", ssql.c_str());
 }
 
 // An empty file: the column becomes an empty value (a text write of no bytes is not
@@ -245,14 +263,16 @@ DocResult read_column(DocumentCall& c, const char* tag, const char* sql_trace) {
 }  // namespace
 
 DocResult store_document_sqlserver(DocumentCall& c) {
+  DBPROCESS* db = ready_connection(c, c.icursor, select_text(c));
+  if (!db) return library_failed(c, c.icursor, "dbopen");
   if (c.file_size > INT_MAX)
     return fail(c, strprintf("Documento demasiado grande para SQL Server (%lld bytes, maximo %d)",
                              c.file_size, INT_MAX));
-  DBPROCESS* db = ready_connection(c, c.icursor, select_text(c));
-  if (!db) return library_failed(c, c.icursor, "dbopen");
-  DocResult r = find_row(c, db);
+  bool placeholder = false;
+  DocResult r = find_row(c, db, placeholder);
   if (r == DocResult::done) r = c.file_size == 0 ? store_empty(c, db) : write_text(c, db);
   dbcancel(db);
+  if (r != DocResult::done && placeholder) undo_placeholder(c, db);
   return r;
 }
 
