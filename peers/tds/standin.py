@@ -15,11 +15,11 @@ port). Each client gets a thread. What it understands:
   message for severity 10 or less; "waitfor delay 'hh:mm:ss'" waits, and is cut short by
   the client's attention;
 - any other statement runs on SQLite after a light rewrite of T-SQL (TOP, NOLOCK,
-  N'', 0x binary literals, getdate(), isnull, len, datalength). Result columns take their type from their
-  declared type in the schema (int, smallint, tinyint, bigint, bit, float, real, money,
-  smallmoney, decimal(p,s), numeric(p,s), datetime, smalldatetime, char/varchar(n),
-  nchar/nvarchar(n), varbinary(n), text, ntext, image); expressions are typed from
-  their values.
+  N'', 0x binary literals, getdate(), isnull, len, datalength). Result columns take
+  their type from their declared type in the schema (int, smallint, tinyint, bigint,
+  bit, float, real, money, smallmoney, decimal(p,s), numeric(p,s), datetime,
+  smalldatetime, char/varchar(n), nchar/nvarchar(n), varbinary(n), text, ntext, image);
+  expressions are typed from their values.
 - --drop-bulk-after BYTES closes a connection whose writetext data passes BYTES, before
   anything of it is stored: a server lost in the middle of a transfer.
 - --cache-results keeps the encoded reply of the last select of each text and sends it
