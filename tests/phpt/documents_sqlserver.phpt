@@ -36,6 +36,13 @@ echo "NULL column: ", daxdb_lee_grafico($s, 'docs', 'DOC', '7', "$dir/out", ''),
 echo "no row: ", daxdb_lee_grafico($s, 'docs', 'DOC', '8', "$dir/out", ''), file_exists("$dir/out") ? ' file left' : ' no file',
      " / $daxtxt\n";
 
+// A 2 GB file (sparse here) is more than a text write can say: refused, nothing read.
+$f = fopen("$dir/big", 'w');
+ftruncate($f, 2 ** 31);
+fclose($f);
+echo "2 GB: ", daxdb_graba_grafico($s, 'docs', 'DOC', '5', "$dir/big", ''), " $daxtxt\n";
+unlink("$dir/big");
+
 // The image tables: DOCU of the row named by LISINTERNO.
 $img = random_bytes(16001);
 file_put_contents("$dir/img", $img);
@@ -72,6 +79,7 @@ row 5: the document, no AAA
 two rows: 0 both documents in order
 NULL column: 0 0 B
 no row: 1 no file / Ninguna fila de DOCS cumple la condicion (IDENTI = 8)
+2 GB: 1 Documento demasiado grande para SQL Server (2147483648 bytes, maximo 2147483647)
 daxdb_grafico quoted key: 0 same
 daxdb_grafico: 0 logo
 daxdb_graficot: 0 logo t
@@ -109,6 +117,7 @@ daxdb_lee_grafico. leido 60000
 daxdb_lee_grafico. final lectura: 60000
 daxdb_lee_grafico. final lectura: 0
 daxdb_lee_grafico. final lectura: 0
+daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_graba_grafico1. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'O''BRIEN']
 daxdb_graba_grafico. sql=[UPDATE XW_IMAGEN SET DOCU = 'AAA' WHERE LISINTERNO = 'O''BRIEN']
 daxdb_graba_grafico. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'O''BRIEN']
