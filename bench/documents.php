@@ -4,14 +4,17 @@
 // of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
+//       -d extension=pdo_dblib \
 //       bench/documents.php IMPL DSN IN OUT
 //
 // IMPL is ketu (daxdb_graba_grafico, daxdb_lee_grafico), pdo (PDO_ODBC: a stream bound as
 // PDO::PARAM_LOB for the store, a column bound as PDO::PARAM_LOB for the read), odbc
 // (ext/odbc: the "'file'" parameter that odbc_execute streams from the file, and the read
 // passed through odbc_binmode(ODBC_BINMODE_PASSTHRU) with odbc_longreadlen 0 into an output
-// buffer that writes each piece to the file) or copy (copy() of the file to a stored file
-// and back: the floor). The table is docs (IDENTI integer, DOC long binary) with row 1.
+// buffer that writes each piece to the file), dblib (PDO_DBLIB on SQL Server: a 0x literal
+// in the statement for the store, the value as a string for the read) or copy (copy() of
+// the file to a stored file and back: the floor). The table is docs (IDENTI integer, DOC
+// long binary) with row 1; for SQL Server DSN is the stand-in's host:port.
 // The connection is left out of the timing; the result is checked byte for byte by the
 // caller.
 
@@ -73,6 +76,20 @@ switch ($impl) {
         ob_end_flush();
         fclose($fp);
         odbc_free_result($res);
+        $t2 = hrtime(true);
+        break;
+    case 'dblib':
+        // SQL Server through PDO_DBLIB: its parameters are quoted into the statement text, which
+        // carries no binary string whole, so the document goes as a 0x literal, the way pages
+        // on it do; the read gets the value as one string.
+        $pdo = new PDO("dblib:host=$dsn;dbname=ketudb", 'ketu', 'pw', [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
+        $pdo->exec('SET TEXTSIZE 2147483647');
+        $t0 = hrtime(true);
+        $pdo->exec('UPDATE docs SET DOC = 0x' . bin2hex(file_get_contents($in)) . ' WHERE IDENTI = 1');
+        $t1 = hrtime(true);
+        $value = $pdo->query('SELECT DOC FROM docs WHERE IDENTI = 1')->fetchColumn();
+        file_put_contents($out, $value);
+        $value = null;
         $t2 = hrtime(true);
         break;
     case 'copy':

@@ -3,7 +3,7 @@
 on loopback and runs the statements on an SQLite database.
 
     standin.py --db FILE [--port N] [--user NAME:PASSWORD ...] [--database NAME ...]
-               [--cache-results] [--port-file FILE]
+               [--cache-results] [--drop-bulk-after BYTES] [--port-file FILE]
 
 It prints "listening on 127.0.0.1:PORT" once it accepts connections (port 0 = any free
 port). Each client gets a thread. What it understands:
@@ -15,11 +15,13 @@ port). Each client gets a thread. What it understands:
   message for severity 10 or less; "waitfor delay 'hh:mm:ss'" waits, and is cut short by
   the client's attention;
 - any other statement runs on SQLite after a light rewrite of T-SQL (TOP, NOLOCK,
-  N'', getdate(), isnull, len, datalength). Result columns take their type from their
-  declared type in the schema (int, smallint, tinyint, bigint, bit, float, real, money,
-  smallmoney, decimal(p,s), numeric(p,s), datetime, smalldatetime, char/varchar(n),
-  nchar/nvarchar(n), varbinary(n), text, ntext, image); expressions are typed from
-  their values.
+  N'', 0x binary literals, getdate(), isnull, len, datalength). Result columns take
+  their type from their declared type in the schema (int, smallint, tinyint, bigint,
+  bit, float, real, money, smallmoney, decimal(p,s), numeric(p,s), datetime,
+  smalldatetime, char/varchar(n), nchar/nvarchar(n), varbinary(n), text, ntext, image);
+  expressions are typed from their values.
+- --drop-bulk-after BYTES closes a connection whose writetext data passes BYTES, before
+  anything of it is stored: a server lost in the middle of a transfer.
 - --cache-results keeps the encoded reply of the last select of each text and sends it
   again from memory, so that a benchmark measures the client, not this server.
 """
@@ -55,7 +57,7 @@ class Session:
     def serve(self):
         try:
             while True:
-                msg = t.read_message(self.sock)
+                msg = t.read_message(self.sock, self.server.drop_bulk_after)
                 if msg is None:
                     return
                 kind, payload = msg
@@ -394,6 +396,7 @@ def rewrite(sql):
     out = re.sub(r"(?i)\bdatalength\s*\(", "length(", out)
     out = re.sub(r"(?i)\blen\s*\(", "length(", out)
     out = re.sub(r"(?<![\w'])N'", "'", out)
+    out = re.sub(r"(?<![\w'])0x([0-9a-fA-F]*)\b", r"X'\1'", out)  # a binary literal
     m = re.match(r"(?is)(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+(.*)$", out)
     if m:
         out = "%s%s LIMIT %s" % (m.group(1), m.group(3).rstrip().rstrip(";"), m.group(2))
@@ -502,6 +505,7 @@ class Server:
         self.databases = databases
         self.cache = {} if cache else None
         self.textptrs = TextPointers()
+        self.drop_bulk_after = None
 
     def run(self, port, port_file):
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -529,10 +533,13 @@ def main():
     ap.add_argument("--user", action="append", default=[], help="NAME:PASSWORD")
     ap.add_argument("--database", action="append", default=[])
     ap.add_argument("--cache-results", action="store_true")
+    ap.add_argument("--drop-bulk-after", type=int)
     a = ap.parse_args()
     users = dict(u.split(":", 1) for u in a.user) or {"sa": ""}
     databases = set(a.database or ["testdb"]) | {"master"}
-    Server(a.db, users, databases, a.cache_results).run(a.port, a.port_file)
+    server = Server(a.db, users, databases, a.cache_results)
+    server.drop_bulk_after = a.drop_bulk_after
+    server.run(a.port, a.port_file)
 
 
 if __name__ == "__main__":

@@ -59,8 +59,10 @@ class Writer:
         self.sock.sendall(header + payload)
 
 
-def read_message(sock):
-    """One client message, reassembled from its packets: (type, payload), or None at EOF."""
+def read_message(sock, bulk_limit=None):
+    """One client message, reassembled from its packets: (type, payload), or None at EOF.
+    With bulk_limit, a bulk message that grows past it ends the connection there, as a
+    server that goes away in the middle of a transfer."""
     payload = bytearray()
     kind = None
     while True:
@@ -72,6 +74,8 @@ def read_message(sock):
         if body is None:
             return None
         payload += body
+        if bulk_limit is not None and kind == BULK and len(payload) > bulk_limit:
+            return None
         if status & 0x01:
             return kind, bytes(payload)
 

@@ -92,6 +92,18 @@ bool write_whole(int fd, std::string_view text) {
   return true;
 }
 
+bool read_whole_at(int fd, char* buf, size_t size, off_t offset) {
+  size_t got = 0;
+  errno = 0;
+  while (got < size) {
+    const ssize_t n = pread(fd, buf + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool append_to_file(const std::string& path, std::string_view text) {
   int fd = open_tmp_file(path, O_WRONLY | O_APPEND | O_CREAT, LOG_FILE_MODE);
   if (fd < 0) return false;

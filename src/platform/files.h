@@ -31,6 +31,10 @@ int open_tmp_file(const std::string& path, int flags, mode_t mode);
 // Writes all of text at the descriptor, continuing after short writes and signals.
 bool write_whole(int fd, std::string_view text);
 
+// Reads exactly size bytes of the file at offset into buf, continuing after short reads
+// and signals; false when the file ends sooner (errno 0) or a read fails (errno set).
+bool read_whole_at(int fd, char* buf, size_t size, off_t offset);
+
 // Appends text to the file as one entry: opened as above (created LOG_FILE_MODE),
 // written under an exclusive lock of the file, closed. False when it cannot be opened
 // (the text is then lost).

@@ -5,8 +5,8 @@ Many document calls, failed ones among them, never run out of cursors: the docum
 --FILE--
 <?php
 require __DIR__ . '/ketu_test.inc';
-$backends = ketu_backends("CREATE TABLE other (id integer);\n");
-$types = ['sqlite' => 'blob', 'postgresql' => 'bytea'];
+$backends = ketu_backends("CREATE TABLE other (id integer);\n", true);
+$types = ['sqlite' => 'blob', 'postgresql' => 'bytea', 'sqlserver' => 'image'];
 foreach ($backends as $name => $b)
     ketu_backend_sql($b, "CREATE TABLE docs (IDENTI integer, DOC {$types[$name]});
         INSERT INTO docs VALUES (1, NULL);");
@@ -23,7 +23,7 @@ for ($i = 0; $i < 300; $i++) {
         . daxdb_lee_grafico($s, 'docs', 'DOC', '2', $out, '')        // no such row
         . daxdb_graba_grafico($s, 'nodocs', 'DOC', '1', $in, '')     // no such table
         . daxdb_lee_grafico($s, 'docs', 'DOC;', '1', $out, '')       // refused
-        . daxdb_grafico($s, $out, 'LOGO');
+        . daxdb_grafico($s, $out, 'LOGO');                         // none on SQL Server: 1
     clearstatcache();
     $answers[$round] = ($answers[$round] ?? 0) + 1;
 }
@@ -43,4 +43,7 @@ ketu_drop_backends($backends);
 exec cursor: 2, fetch '' 1
 == postgresql
 001110 x 300
+exec cursor: 2, fetch '' 1
+== sqlserver
+001111 x 300
 exec cursor: 2, fetch '' 1

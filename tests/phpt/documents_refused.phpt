@@ -5,8 +5,8 @@ Document calls outside the rules, on missing rows, tables, columns and files ans
 --FILE--
 <?php
 require __DIR__ . '/ketu_test.inc';
-$backends = ketu_backends("CREATE TABLE other (id integer);\n");
-$types = ['sqlite' => 'blob', 'postgresql' => 'bytea'];
+$backends = ketu_backends("CREATE TABLE other (id integer);\n", true);
+$types = ['sqlite' => 'blob', 'postgresql' => 'bytea', 'sqlserver' => 'image'];
 foreach ($backends as $name => $b) {
     ketu_backend_sql($b, "CREATE TABLE docs (IDENTI integer, EMPRESA varchar(10), CODIGO varchar(10), DOC {$types[$name]});
         INSERT INTO docs VALUES (5, '01', 'A17', NULL);
@@ -86,7 +86,7 @@ try {
     echo "four arguments: ", get_class($e), "\n";
 }
 // The image tables are SQL Server's: elsewhere nothing is copied, a name ending in a
-// point is refused.
+// point is refused (on SQL Server this database has none: each read fails).
 echo "images: ", daxdb_grafico($s, "$dir/img", 'LOGO'), daxdb_graficot($s, "$dir/img", 'LOGO'),
      file_exists("$dir/img") ? ' file made' : ' no file', ", ", daxdb_grafico($s, 'logo.', 'LOGO'),
      daxdb_graficot($s, 'logo.', 'LOGO'), "\n";
@@ -178,6 +178,39 @@ images: 00 no file, 10
 Warning: Sesion pasa de la maxima longitud in %s on line %d
 bool(false)
 sql.log entries: 9
+== sqlserver
+IDENTI past 64 bits              '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI with SQL                  '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI with a point              '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI empty                     '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
+column with a semicolon          '1' '1' '1' rc not 0, output file gone, page 0 B
+column with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
+column with a quote              '1' '1' '1' rc not 0, output file gone, page 0 B
+table with a semicolon           '1' '1' '1' rc not 0, output file gone, page 0 B
+key name with a blank            '1' '1' '1' rc not 0, output file gone, page 0 B
+fewer values than names          '1' '1' '1' rc not 0, output file gone, page 0 B
+21 key names                     '1' '1' '1' rc not 0, output file gone, page 0 B
+key value of 100 characters      '1' '1' '1' rc not 0, output file gone, page 0 B
+condition over 511 characters    '1' '1' '1' rc not 0, output file gone, page 0 B
+key value with a zero byte       '1' '1' '1' rc not 0, output file gone, page 0 B
+missing table                    '1' '1' '1' rc not 0, output file gone, page 0 B
+missing column                   '1' '1' '1' rc not 0, output file gone, page 0 B
+daxtxt: Invalid column name 'NODOC'.
+row 5 kept, row 6 kept
+missing file: NULL
+directory as the file: NULL
+FIFO as the file: NULL
+FIFO as the output: 1
+output folder missing: 1
+output is a directory: 1 (kept)
+four arguments: ArgumentCountError
+images: 11 no file, 11
+
+Warning: Sesion pasa de la maxima longitud in %s on line %d
+bool(false)
+sql.log entries: 12
 == no document way
 1 -1 Ninguna conexion puede guardar el documento (tipobd=3 tipobd1=0)
 1 gone Ninguna conexion puede leer el documento (tipobd=3 tipobd1=0)

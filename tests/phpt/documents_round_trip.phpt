@@ -1,14 +1,15 @@
 --TEST--
-Documents go into a column and come back byte-exact, into a file and into the page, on every ODBC backend
+Documents go into a column and come back byte-exact, into a file and into the page, on every backend
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
 <?php
 require __DIR__ . '/ketu_test.inc';
-$backends = ketu_backends("CREATE TABLE other (id integer);\n");
+$backends = ketu_backends("CREATE TABLE other (id integer);\n", true);
 $only = [
     'sqlite' => 'blob',
     'postgresql' => 'bytea',
+    'sqlserver' => 'image',
 ];
 foreach ($backends as $name => $b) {
     ketu_backend_sql($b, "CREATE TABLE docs (IDENTI integer, EMPRESA varchar(10), CODIGO varchar(10), DOC {$only[$name]});
@@ -111,3 +112,24 @@ sql=[UPDATE DOCS SET DOC = ? WHERE EMPRESA = '0''1' AND CODIGO = 'B''']
 sql=[SELECT DOC FROM DOCS WHERE IDENTI = 6]
 sql=[SELECT DOC FROM DOCS WHERE EMPRESA = '0''1' AND CODIGO = 'B''']
 sql=[SELECT DOC FROM DOCS WHERE EMPRESA = '01' AND CODIGO = 'A17']
+== sqlserver
+0 B               stored 0, file 0 same, page 0 same
+1 B               stored 0, file 0 same, page 0 same
+8,000 B           stored 0, file 0 same, page 0 same
+8,001 B           stored 0, file 0 same, page 0 same
+16,000 B          stored 0, file 0 same, page 0 same
+16,001 B          stored 0, file 0 same, page 0 same
+every byte value  stored 0, file 0 same, page 0 same
+20 MB             stored 0, file 0 same, page 0 same
+replaced: 'short'
+null column: 0 0 B
+quoted key: 0 quoted row quoted row / row 5: short
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 5]
+sql=[UPDATE DOCS SET DOC = '' WHERE IDENTI = 5]
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 5 AND DOC IS NOT NULL]
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 7 AND DOC IS NOT NULL]
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE EMPRESA = '0''1' AND CODIGO = 'B''']
+sql=[UPDATE DOCS SET DOC = 'AAA' WHERE EMPRESA = '0''1' AND CODIGO = 'B''']
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 6 AND DOC IS NOT NULL]
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE EMPRESA = '0''1' AND CODIGO = 'B''' AND DOC IS NOT NULL]
+sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE EMPRESA = '01' AND CODIGO = 'A17' AND DOC IS NOT NULL]

@@ -9,6 +9,7 @@
 
 #include "db/odbc/call.h"
 #include "module/process.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "session/variables.h"
 
@@ -91,18 +92,6 @@ SQLSMALLINT column_type(DocumentCall& c, SQLHSTMT stmt) {
   }
 }
 
-// Reads exactly size bytes of the file at offset; false when it ends sooner or fails.
-bool read_piece(int fd, char* buf, size_t size, off_t offset) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = pread(fd, buf + got, size - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The file's bytes for the parameter the driver asks for: every piece full but the
 // last, which is never empty (the drivers take an empty last piece for NULL).
 DocResult put_file(DocumentCall& c, SQLHSTMT stmt) {
@@ -111,8 +100,7 @@ DocResult put_file(DocumentCall& c, SQLHSTMT stmt) {
   long long sent = 0;
   while (sent < c.file_size) {
     const size_t n = static_cast<size_t>(std::min<long long>(STORE_PIECE, c.file_size - sent));
-    errno = 0;
-    if (!read_piece(c.fd, buf, n, static_cast<off_t>(sent))) {
+    if (!read_whole_at(c.fd, buf, n, static_cast<off_t>(sent))) {
       SQLCancel(stmt);
       return fail(c,
                   strprintf("Imposible leer %s: %s (%lld de %lld bytes)", c.file.c_str(),

@@ -73,6 +73,11 @@ bool exec_sqlserver(Process& p, int igene, int icursor, const std::string& sente
 FetchOutcome fetch_sqlserver(Process& p, int igene, int icursor);
 void diccio_sqlserver(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
 LookupOutcome sqlserver_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
+// Documents: the text-write calls on the call's second cursor, dbreadtext on the
+// document cursor.
+DocResult store_document_sqlserver(DocumentCall& c);
+DocResult read_document_sqlserver(DocumentCall& c);
+DocResult read_image_sqlserver(DocumentCall& c);
 
 extern const ProductLayer sqlserver_layer;
 
