@@ -67,9 +67,9 @@ static void print_row(DBPROCESS *db, int ncol) {
 /* @readtext:TABLE.COLUMN:SELECT reads the column of the select's first row through its
  * text pointer in pieces of 7 bytes; @writetext:TABLE.COLUMN:SELECT:DATA writes DATA
  * through it in two dbmoretext pieces. */
-static void text_call(DBPROCESS *db, const char *spec, int write) {
+static void text_call(DBPROCESS *db, const char *request, int write) {
   char buf[4096];
-  snprintf(buf, sizeof buf, "%s", spec);
+  snprintf(buf, sizeof buf, "%s", request);
   char *object = buf, *select = strchr(buf, ':'), *data = NULL;
   if (!select) return;
   *select++ = '\0';
