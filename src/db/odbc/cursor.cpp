@@ -128,6 +128,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   } else {
     a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
   }
+  ConnectionCalls calls(p);
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLRETURN rc = per_cursor
                      ? (dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE)
@@ -158,6 +159,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
 void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
   if (!stmt) return;
   OdbcConnections& c = connections(p);
+  ConnectionCalls calls(p);
   if (p.settings.tipodbc != 2) {
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_UNBIND);

@@ -26,6 +26,13 @@ class OdbcConnections {
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
 
+  // Whether the calls on the single connection take call_lock, one thread at a time: its
+  // driver keeps the connection's statements in lists of its own without a lock (the
+  // SQLite driver does), and the driver manager adds none. Drivers known to lock for
+  // themselves (psqlODBC) stay concurrent; KETU_ODBC_SERIALIZE decides for any driver.
+  bool serialized = false;
+  std::mutex call_lock;
+
   // Statements of the single connection that released cursors gave back, closed and
   // with nothing bound, for the next openings: on a small page, allocating and freeing
   // a statement costs the driver more than running it.
