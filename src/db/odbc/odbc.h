@@ -33,6 +33,10 @@ class OdbcConnections {
   bool serialized = false;
   std::mutex call_lock;
 
+  // Held around a cursor's own connect: drivers set the process's locale while they
+  // connect (psqlODBC calls setlocale), which two threads must never do at once.
+  std::mutex connect_lock;
+
   // Statements of the single connection that released cursors gave back, closed and
   // with nothing bound, for the next openings: on a small page, allocating and freeing
   // a statement costs the driver more than running it.
