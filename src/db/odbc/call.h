@@ -43,6 +43,11 @@ class ConnectionCalls {
   std::unique_lock<std::mutex> lock_;
 };
 
+// Before the first connection of a connection string that names an SQLite driver:
+// SQLite's memory statistics, and the process-wide mutex they take on every allocation,
+// are switched off (KETU_SQLITE_MEMSTATUS=1 keeps them).
+void prepare_sqlite_for_threads(const std::string& dsn);
+
 // Whether the calls on the single connection dbc must be serialised: KETU_ODBC_SERIALIZE
 // 1 or 0 when set, else by the driver's name.
 bool calls_need_serializing(SQLHDBC dbc);

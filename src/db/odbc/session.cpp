@@ -135,6 +135,7 @@ void abrir_bd_odbc(Process& p) {
     c.abierto_odbc = 1;
     const std::string dsn = env_get("WWW_DSN");
     const std::string shown = mask_connection_string(dsn);
+    prepare_sqlite_for_threads(dsn);
     c.henv = new_environment();
     if (!c.henv)
       p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
@@ -158,6 +159,7 @@ void abrir_bd_odbc(Process& p) {
   c.gdsn = per_cursor_dsn();
   if (c.gdsn.size() > 511) c.gdsn.resize(511);
   const std::string shown = mask_connection_string(c.gdsn);
+  prepare_sqlite_for_threads(c.gdsn);
   c.genv.assign(possible + 1, SQL_NULL_HENV);
   c.ghdbc.assign(possible + 1, SQL_NULL_HDBC);
   for (int i = 0; i <= possible; ++i) {
