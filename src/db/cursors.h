@@ -14,8 +14,7 @@ void init_cursor_table(Process& p);
 int nuevo_cursor(Process& p, Host& host, int igene);
 
 // The claim in place of a free entry the page named: claimed under ocupado and opened
-// as nuevo_cursor opens one. False when another slot took it
-// first.
+// as nuevo_cursor opens one. False when another slot took it first.
 bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor);
 
 // liberar_cursor: closes and frees one cursor of the slot.

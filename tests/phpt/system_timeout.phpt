@@ -9,21 +9,24 @@ $root = ketu_root(['entorno.ini' => "WWW_TEST          1\n"]);
 mkdir("$root/tmp/pdftk");
 $log = "$root/agent.log";
 $agent = ketu_start_agent($root, $log);
+// A command line of this run's own: another run of the suite on the machine may have its
+// sleep running too.
+$sleep = sprintf('sleep 297.%06d', random_int(0, 999999));
 $r = ketu_php($root, <<<'PHP'
 $s = daxdb_sesion();
 $t = microtime(true);
-var_dump(daxdb_system($s, "sleep 297"));
+var_dump(daxdb_system($s, getenv('KETU_TEST_SLEEP')));
 $waited = microtime(true) - $t;
 echo $waited > 30 && $waited < 32.5 ? "waited a little over 30 s\n" : "waited $waited s\n";
 echo file_exists(getenv('WWW_ROOT') . "/tmp/pdftk/pdftk_1.ok") ? "completion file left\n" : "no completion file\n";
-PHP, ['WWW_EXSYSTEM' => '1']);
+PHP, ['WWW_EXSYSTEM' => '1', 'KETU_TEST_SLEEP' => $sleep]);
 echo $r['out'], $r['err'];
 $t = microtime(true);
 echo "agent exit: ", ketu_stop_agent($agent), "\n";
 echo microtime(true) - $t < 10 ? "agent stopped\n" : "agent slow to stop\n";
 $agent_log = file_get_contents($log);
 echo str_contains($agent_log, "pdftk_1.bat ended: killed by signal 15") ? "batch killed\n" : $agent_log;
-[$rc, $ps] = ketu_sh("ps -eo args | grep -c '^sleep 297$'");
+[$rc, $ps] = ketu_sh("ps -eo args | grep -c '^$sleep$'");
 echo "sleeps left: ", trim($ps), "\n";
 $trace = ketu_tmp($root, 'f1.log');
 $polls = preg_match_all('/^Espera \(\d+\) \d+ - \d+ $/m', $trace);

@@ -33,8 +33,9 @@ class OdbcConnections {
   bool serialized = false;
   std::mutex call_lock;
 
-  // Held around a cursor's own connect: drivers set the process's locale while they
-  // connect (psqlODBC calls setlocale), which two threads must never do at once.
+  // Held around a cursor's own connect and disconnect: drivers change process-wide state
+  // as they do (psqlODBC sets the locale, the SQLite driver loads and unloads
+  // libraries), which two threads must never do at once.
   std::mutex connect_lock;
 
   // Statements of the single connection that released cursors gave back, closed and
