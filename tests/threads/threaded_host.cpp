@@ -4,7 +4,7 @@
 // be, and that no two live pages ever hold the same session or cursor number.
 //
 //   threaded_host [--threads N] [--pages M] [--page rows|session|plain]
-//                 [--extension ketu.so] [--quiet]
+//                 [--extension ketu.so]
 //
 // rows: a session, a 10-row query on the table "thread_items" (id, nombre, importe;
 //       row i is i, "item-i", 7*i, for i = 1..200), its rows, the end;
@@ -46,7 +46,6 @@ struct Options {
   int pages = 2000;
   Page page = Page::rows;
   std::string extension;
-  bool quiet = false;
 };
 
 // What the live pages hold, across threads.
@@ -207,10 +206,6 @@ bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--quiet") {
-      o.quiet = true;
-      continue;
-    }
     if (!value) return false;
     ++i;
     if (a == "--threads")
@@ -238,7 +233,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: threaded_host [--threads N] [--pages M] [--page rows|session|plain] "
-                 "[--extension ketu.so] [--quiet]\n");
+                 "[--extension ketu.so]\n");
     return 2;
   }
   // The module is loaded from an ini file of this run's own.
