@@ -64,8 +64,10 @@ bool allocate_entry_areas(Process& p, int igene, int icursor) {
   return true;
 }
 
-// Step 5 of nuevo_cursor for a claimed entry with its area; the caller holds ocupado.
-void open_entry_locked(Process& p, int igene, int icursor) {
+// Step 5 of nuevo_cursor for an entry the slot has claimed, with its area. The entry is
+// already the claimer's, so this runs outside ocupado: connecting, allocating a
+// statement and the session statements never hold up another page's claim.
+void open_entry(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
   if (e.abierto == 1) return;
   e.abierto = 1;
@@ -78,14 +80,25 @@ void open_entry_locked(Process& p, int igene, int icursor) {
   });
 }
 
-// A free entry becomes the slot's, opened; the caller holds ocupado. False, with the
-// entry left free, when it cannot have its area.
-bool claim_entry_locked(Process& p, int igene, int icursor) {
-  if (!allocate_entry_areas(p, igene, icursor)) return false;
+// A free entry becomes the slot's; the caller holds ocupado. Only the claim itself is
+// done under the lock.
+void claim_entry_locked(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
-  e.usado = 1;
   e.igene = igene;
-  open_entry_locked(p, igene, icursor);
+  e.usado = 1;
+}
+
+// The claimed entry gets its area and is opened, outside ocupado. False, with the entry
+// free again, when it cannot have its area.
+bool prepare_claimed_entry(Process& p, int igene, int icursor) {
+  if (!allocate_entry_areas(p, igene, icursor)) {
+    std::lock_guard guard(p.ocupado);
+    CursorEntry& e = p.cursor[icursor];
+    e.igene = 0;
+    e.usado = 0;
+    return false;
+  }
+  open_entry(p, igene, icursor);
   return true;
 }
 
@@ -105,12 +118,13 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
   {
     std::lock_guard guard(p.ocupado);
     for (int i = 1; i < p.settings.ncursor; ++i) {
-      CursorEntry& e = p.cursor[i];
-      if (e.usado.load() != 0) continue;
-      if (claim_entry_locked(p, igene, i)) claimed = i;
+      if (p.cursor[i].usado.load() != 0) continue;
+      claim_entry_locked(p, igene, i);
+      claimed = i;
       break;
     }
   }
+  if (claimed && !prepare_claimed_entry(p, igene, claimed)) claimed = 0;
   print_page_notes(host);  // what opening the cursor said for the page
   if (!claimed) {
     host.print("No existen cursores diponibles.<br>");
@@ -122,10 +136,15 @@ int nuevo_cursor(Process& p, Host& host, int igene) {
 
 bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor) {
   load_slot_configuration(p, host, igene);
-  std::lock_guard guard(p.ocupado);
-  CursorEntry& e = p.cursor[icursor];
-  if (e.usado.load() != 0) return e.igene.load() == igene;
-  return claim_entry_locked(p, igene, icursor);
+  {
+    std::lock_guard guard(p.ocupado);
+    CursorEntry& e = p.cursor[icursor];
+    if (e.usado.load() != 0) return e.igene.load() == igene;
+    claim_entry_locked(p, igene, icursor);
+  }
+  const bool opened = prepare_claimed_entry(p, igene, icursor);
+  print_page_notes(host);  // what opening the cursor said for the page
+  return opened;
 }
 
 namespace {

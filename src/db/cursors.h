@@ -11,13 +11,12 @@ struct Process;
 // Start-up: every entry 1..ncursor-1 free.
 void init_cursor_table(Process& p);
 
-// nuevo_cursor: claims the first free entry for the slot and opens its product side;
-// 0 (with the page message) when none is free.
+// nuevo_cursor: claims the first free entry for the slot (under ocupado) and then opens
+// its product side (outside it); 0 (with the page message) when none is free.
 int nuevo_cursor(Process& p, Host& host, int igene);
 
-// The claim in place of a free entry the page named: under the claim lock, the entry
-// is claimed and opened as nuevo_cursor opens one. False when another slot took it
-// first.
+// The claim in place of a free entry the page named: claimed under ocupado and opened
+// as nuevo_cursor opens one. False when another slot took it first.
 bool claim_cursor_in_place(Process& p, Host& host, int igene, int icursor);
 
 // liberar_cursor: closes and frees one cursor of the slot.

@@ -5,7 +5,8 @@
 //   process_number_lock  the claim of iproces at start-up;
 //   slot_lock            slot allocation, and the final freeing of a slot;
 //   ocupado              the claim of a cursor entry (nuevo_cursor and the claim in
-//                        place of daxdb_exec), including the opening of its handles.
+//                        place of daxdb_exec); its area and handles are made after the
+//                        claim, outside the lock, by the page that owns it.
 #pragma once
 
 #include <sys/types.h>

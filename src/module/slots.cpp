@@ -365,8 +365,13 @@ DecodedSession decode_session(Process& p, Host& host, std::string_view sesion,
     host.warn("Sesion pasa de la maxima longitud");
     return {};
   }
-  long long igene =
-      leading_number(sesion) - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+  const long long number = leading_number(sesion);
+  long long igene = number - static_cast<long long>(p.iproces - 1) * p.settings.nglobal;
+  // Under a server of several worker processes a session's next page often lands on
+  // another worker; the operator is told why the page finds no session.
+  if (number > 0 && p.settings.nglobal > 0 && (igene < 1 || igene > p.settings.nglobal))
+    host.server_log(strprintf("session %lld belongs to process %lld, this is process %d", number,
+                              (number - 1) / p.settings.nglobal + 1, p.iproces));
   SlotCall call(p, igene);
   revisa_sesion(p, host, igene, function);
   if (!p.slot_in_table(igene)) return {};

@@ -165,9 +165,11 @@ void watch_for_fork() {
 }
 
 void ensure_own_process(Process& p) {
-  if (!forked.load(std::memory_order_relaxed)) return;
+  if (!forked.load(std::memory_order_acquire)) return;
+  // The first call of the child's threads makes the process its own; the others wait
+  // here until it is done (the flag drops only then), never using what was inherited.
   std::lock_guard guard(restart_lock);
-  if (!forked.exchange(false)) return;
+  if (!forked.load(std::memory_order_relaxed)) return;
   p.pid = getpid();
   p.trace.set_pid(p.pid);
   p.control_file.forget_inherited();
@@ -179,6 +181,7 @@ void ensure_own_process(Process& p) {
   init_cursor_table(p);
   open_startup_connection(p);
   trace_process_line(p);
+  forked.store(false, std::memory_order_release);
 }
 
 }  // namespace ketu

@@ -76,6 +76,22 @@ void return_maybe(zval* return_value, const ketu::MaybeText& text) {
 
 }  // namespace
 
+// The module keeps its state in the core, not in PHP's per-thread globals; this block
+// exists for its constructor, which PHP runs in every thread before the thread's first
+// request: there each thread's cache of its resources is set, as the module's code on
+// that thread reads the interpreter's globals through it.
+ZEND_BEGIN_MODULE_GLOBALS(ketu)
+int unused;
+ZEND_END_MODULE_GLOBALS(ketu)
+ZEND_DECLARE_MODULE_GLOBALS(ketu)
+
+static PHP_GINIT_FUNCTION(ketu) {
+#if defined(ZTS) && defined(COMPILE_DL_KETU)
+  ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+  ketu_globals->unused = 0;
+}
+
 PHP_MINIT_FUNCTION(ketu) {
 #if defined(ZTS) && defined(COMPILE_DL_KETU)
   ZEND_TSRMLS_CACHE_UPDATE();
@@ -491,7 +507,11 @@ zend_module_entry ketu_module_entry = {
     PHP_RSHUTDOWN(ketu),
     PHP_MINFO(ketu),
     nullptr,  // no version string
-    STANDARD_MODULE_PROPERTIES,
+    PHP_MODULE_GLOBALS(ketu),
+    PHP_GINIT(ketu),
+    nullptr,  // nothing to destroy with a thread's globals
+    nullptr,
+    STANDARD_MODULE_PROPERTIES_EX,
 };
 
 #ifdef COMPILE_DL_KETU

@@ -22,6 +22,13 @@ extern "C" {
 #include "php.h"
 }
 
+// On a thread-safe PHP each request thread reaches the interpreter's globals through
+// its own copy of the cache of its resources (ZEND_ENABLE_STATIC_TSRMLS_CACHE, set by
+// the build); ketu.cpp defines it and sets it in every thread's globals constructor.
+#if defined(ZTS) && defined(COMPILE_DL_KETU)
+ZEND_TSRMLS_CACHE_EXTERN()
+#endif
+
 namespace ketu::php {
 
 class PhpHost final : public Host {

@@ -1,5 +1,6 @@
 #include "platform/environment.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,21 @@ std::shared_mutex& env_lock() {
   static std::shared_mutex lock;
   return lock;
 }
+// The process's environment list, looked up from the program down (the program's own
+// handle searches it first, then the libraries in load order). PHP opens the module
+// with RTLD_DEEPBIND, which binds a plain reference to environ to the C library's own
+// variable; in a program that keeps its own copy of environ (a copy relocation: the
+// thread-safe php CLI has one, and moves the list for its process title) that variable
+// is stale, and a command would get an empty or garbled environment.
+char** process_environment() {
+  static char*** const list = [] {
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    void* found = program ? ::dlsym(program, "environ") : nullptr;
+    return found ? static_cast<char***>(found) : &environ;
+  }();
+  return *list;
+}
+
 }  // namespace
 
 std::string env_get(const std::string& name) {
@@ -38,7 +54,7 @@ unsigned char byte_setting(const char* name, unsigned char fallback) {
 std::vector<std::string> env_snapshot() {
   std::shared_lock guard(env_lock());
   std::vector<std::string> out;
-  for (char** entry = environ; entry && *entry; ++entry) out.emplace_back(*entry);
+  for (char** entry = process_environment(); entry && *entry; ++entry) out.emplace_back(*entry);
   return out;
 }
 

@@ -1,5 +1,5 @@
-/* Debian's php opens extensions with RTLD_DEEPBIND, which AddressSanitizer refuses.
- * Preloaded before libasan, this dlopen drops the flag so that the stock php can load
+/* PHP opens extensions with RTLD_DEEPBIND, which the sanitizers refuse.
+ * Preloaded before the sanitizer runtime, this dlopen drops the flag so that the stock php can load
  * a sanitized module. Test builds only. */
 #define _GNU_SOURCE
 #include <dlfcn.h>

@@ -46,6 +46,7 @@ bool(false)
 daxdb_valor - conexion (99) no esta usada.<br>bool(false)
 
 daxdb_idioma - conexion (-1) no esta usada.<br>bool(false)
+ketu: session 99 belongs to process 33, this is process 1
 --- all busy
 Error . Todas ocupadas 2 veces  .......................
 --- a second process while the first holds number 1

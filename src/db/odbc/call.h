@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -30,6 +31,26 @@ inline long handle_value(void* h) {
 
 // The process's connections, made on first use.
 OdbcConnections& connections(Process& p);
+
+// A scope of calls on a cursor's statement: on the single connection of a driver that is
+// not thread-safe they hold its call lock, so no two threads are inside the driver on it
+// at once. In the per-cursor mode each cursor has a connection of its own: no lock.
+class ConnectionCalls {
+ public:
+  explicit ConnectionCalls(Process& p);
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+// Before the first connection of a connection string that names an SQLite driver:
+// SQLite's memory statistics, and the process-wide mutex they take on every allocation,
+// are switched off (KETU_SQLITE_MEMSTATUS=1 keeps them).
+void prepare_sqlite_for_threads(const std::string& dsn);
+
+// Whether the calls on the single connection dbc must be serialised: KETU_ODBC_SERIALIZE
+// 1 or 0 when set, else by the driver's name.
+bool calls_need_serializing(SQLHDBC dbc);
 
 // A new environment for ODBC 3, or SQL_NULL_HENV.
 SQLHENV new_environment();

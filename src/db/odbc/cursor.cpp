@@ -49,9 +49,11 @@ struct Disconnected {
   SQLRETURN disconnect, free;
 };
 
-// Disconnects a connection (rolling back a transaction that keeps it from closing)
-// and frees it.
-Disconnected disconnect_and_free(SQLHDBC& dbc) {
+// Disconnects a cursor's own connection (rolling back a transaction that keeps it from
+// closing) and frees it, one thread at a time as connects are (the SQLite driver unloads
+// libraries as it disconnects).
+Disconnected disconnect_and_free(OdbcConnections& c, SQLHDBC& dbc) {
+  std::lock_guard guard(c.connect_lock);
   Disconnected r;
   r.disconnect = SQLDisconnect(dbc);
   if (r.disconnect == SQL_ERROR) {
@@ -77,7 +79,7 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   }
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     const long shown = handle_value(c.ghdbc[icursor]);
-    Disconnected rc = disconnect_and_free(c.ghdbc[icursor]);
+    Disconnected rc = disconnect_and_free(c, c.ghdbc[icursor]);
     slot_log1f(p, igene,
                odbc_ok(rc.disconnect) ? "cursor_odbc. SQLDisconnect (%ld) rc=%d\n"
                                       : "cursor_odbc. error al SQLDisconnect (%ld) rc=%d\n",
@@ -109,7 +111,11 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
     if (s.icerrarcur == 1) {
       drop_per_cursor_handles(p, igene, icursor);
       if (!c.genv[icursor]) c.genv[icursor] = new_environment();
-      SQLRETURN rc = connect(c.genv[icursor], c.ghdbc[icursor], c.gdsn, 20, true);
+      SQLRETURN rc;
+      {
+        std::lock_guard guard(c.connect_lock);
+        rc = connect(c.genv[icursor], c.ghdbc[icursor], c.gdsn, 20, true);
+      }
       slot_log1f(p, igene, "cursor_odbc. nuevo handle (%ld)\n", handle_value(c.ghdbc[icursor]));
       slot_log1(p, igene, "cursor_odbc. Activa asincrono\n");
       if (!odbc_ok(rc)) {
@@ -128,6 +134,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   } else {
     a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
   }
+  ConnectionCalls calls(p);
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLRETURN rc = per_cursor
                      ? (dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE)
@@ -158,6 +165,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
 void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
   if (!stmt) return;
   OdbcConnections& c = connections(p);
+  ConnectionCalls calls(p);
   if (p.settings.tipodbc != 2) {
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_UNBIND);
@@ -187,7 +195,7 @@ void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");
     slot_log1(p, igene, "liberar_cursor. freeconnect\n");
-    disconnect_and_free(c.ghdbc[icursor]);
+    disconnect_and_free(c, c.ghdbc[icursor]);
   }
 }
 

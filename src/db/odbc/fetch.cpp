@@ -46,8 +46,9 @@ FetchOutcome no_row(const WorkArea* a) {
 
 FetchOutcome fetch_odbc(Process& p, int igene, int icursor) {
   WorkArea* a = p.cursor[icursor].area;
+  ConnectionCalls calls(p);
   if (a->error != 0) {
-    if (a->hstmt) SQLCancel(a->hstmt);
+    if (a->hstmt) SQLFreeStmt(a->hstmt, SQL_CLOSE);
     return no_row(a);
   }
   SQLRETURN rc = a->hstmt ? SQLFetch(a->hstmt) : SQL_INVALID_HANDLE;
@@ -65,10 +66,7 @@ FetchOutcome fetch_odbc(Process& p, int igene, int icursor) {
     return {FetchStatus::row, a->ncol};
   }
   if (rc != SQL_NO_DATA) Obtener_odbc_error(p, igene, icursor, "SQLFecth");
-  if (a->hstmt) {
-    SQLCancel(a->hstmt);
-    SQLFreeStmt(a->hstmt, SQL_CLOSE);
-  }
+  if (a->hstmt) SQLFreeStmt(a->hstmt, SQL_CLOSE);
   slot_log1(p, igene, "daxdb_fetch.  retorna 10\n");
   return no_row(a);
 }

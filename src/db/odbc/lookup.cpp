@@ -44,6 +44,7 @@ LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuer
   }
   // Whatever an earlier statement of the cursor left: its results, bindings and
   // parameters.
+  ConnectionCalls calls(p);
   SQLFreeStmt(stmt, SQL_CLOSE);
   SQLFreeStmt(stmt, SQL_UNBIND);
   SQLFreeStmt(stmt, SQL_RESET_PARAMS);

@@ -26,6 +26,18 @@ class OdbcConnections {
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
 
+  // Whether the calls on the single connection take call_lock, one thread at a time: its
+  // driver keeps the connection's statements in lists of its own without a lock (the
+  // SQLite driver does), and the driver manager adds none. Drivers known to lock for
+  // themselves (psqlODBC) stay concurrent; KETU_ODBC_SERIALIZE decides for any driver.
+  bool serialized = false;
+  std::mutex call_lock;
+
+  // Held around a cursor's own connect and disconnect: drivers change process-wide state
+  // as they do (psqlODBC sets the locale, the SQLite driver loads and unloads
+  // libraries), which two threads must never do at once.
+  std::mutex connect_lock;
+
   // Statements of the single connection that released cursors gave back, closed and
   // with nothing bound, for the next openings: on a small page, allocating and freeing
   // a statement costs the driver more than running it.

@@ -34,6 +34,22 @@ OdbcConnections& connections(Process& p) {
   return *p.odbc;
 }
 
+ConnectionCalls::ConnectionCalls(Process& p) {
+  if (p.settings.tipodbc != 2 && p.odbc && p.odbc->serialized)
+    lock_ = std::unique_lock(p.odbc->call_lock);
+}
+
+bool calls_need_serializing(SQLHDBC dbc) {
+  const std::string setting = env_get("KETU_ODBC_SERIALIZE");
+  if (setting == "1") return true;
+  if (setting == "0") return false;
+  SQLCHAR name[256] = "";
+  SQLSMALLINT length = 0;
+  if (!odbc_ok(SQLGetInfo(dbc, SQL_DRIVER_NAME, name, sizeof name, &length))) return true;
+  // psqlODBC guards each connection and statement with its own locks.
+  return std::strncmp(reinterpret_cast<const char*>(name), "psqlodbc", 8) != 0;
+}
+
 SQLHENV new_environment() {
   SQLHENV env = SQL_NULL_HENV;
   if (!odbc_ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return SQL_NULL_HENV;
@@ -119,6 +135,7 @@ void abrir_bd_odbc(Process& p) {
     c.abierto_odbc = 1;
     const std::string dsn = env_get("WWW_DSN");
     const std::string shown = mask_connection_string(dsn);
+    prepare_sqlite_for_threads(dsn);
     c.henv = new_environment();
     if (!c.henv)
       p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
@@ -136,11 +153,13 @@ void abrir_bd_odbc(Process& p) {
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
                              isolation_attribute(c.hdbc)));
+    c.serialized = calls_need_serializing(c.hdbc);
     return;
   }
   c.gdsn = per_cursor_dsn();
   if (c.gdsn.size() > 511) c.gdsn.resize(511);
   const std::string shown = mask_connection_string(c.gdsn);
+  prepare_sqlite_for_threads(c.gdsn);
   c.genv.assign(possible + 1, SQL_NULL_HENV);
   c.ghdbc.assign(possible + 1, SQL_NULL_HDBC);
   for (int i = 0; i <= possible; ++i) {

@@ -79,7 +79,9 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
     return failed(p, igene, a);
   }
   // Discard what an earlier statement left: results, and the bindings of its columns.
-  SQLCancel(a->hstmt);  // the result a cancel leaves open is closed next
+  // Closing is enough: no statement of this cursor is running between calls, and a
+  // cancel would interrupt every statement of the connection on some drivers (SQLite's).
+  ConnectionCalls calls(p);
   SQLFreeStmt(a->hstmt, SQL_CLOSE);
   SQLFreeStmt(a->hstmt, SQL_UNBIND);
   SQLRETURN rc = SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(a->ssql),
