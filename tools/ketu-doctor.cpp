@@ -609,20 +609,18 @@ void check_link(Report& r, const ketu::Process& p) {
   else
     r.say(L::ok, effect + " (KETU_LINK_TIMEOUT)");
 
-  const std::string bufsize = ketu::env_get("WWW_BUFSIZE");
-  if (!bufsize.empty() && !plain_number(bufsize))
-    r.say(L::warning,
-          "WWW_BUFSIZE " + shown_text(bufsize) +
-              " is not a number: the listener is asked for batches of " +
-              std::to_string(std::clamp<long long>(ketu::leading_number(bufsize), 0, 99999)) +
-              " bytes");
-  const std::string pause = ketu::env_get("WWW_THTIMEOUT");
-  if (!pause.empty() && !plain_number(pause))
-    r.say(L::warning,
-          "WWW_THTIMEOUT " + shown_text(pause) +
-              " is not a number of milliseconds: daxdb_ping pauses " +
-              std::to_string(std::clamp<long long>(ketu::leading_number(pause), 0, 60000)) +
-              " ms after a failed exchange");
+  // Numbers the link reads like atoi: a value with anything else in it is not what it looks.
+  auto warn_not_number = [&](const char* name, long long max, const char* before,
+                             const char* after) {
+    const std::string text = ketu::env_get(name);
+    if (text.empty() || plain_number(text)) return;
+    const long long used = std::clamp<long long>(ketu::leading_number(text), 0, max);
+    r.say(L::warning, std::string(name) + " " + shown_text(text) + " is not a number: " + before +
+                          std::to_string(used) + after);
+  };
+  warn_not_number("WWW_BUFSIZE", 99999, "the listener is asked for batches of ", " bytes");
+  warn_not_number("WWW_THTIMEOUT", 60000, "daxdb_ping pauses ",
+                  " ms when the slot's link state is not 0");
   r.say(L::note,
         "documents over the link are not in this build: the document functions answer \"1\" "
         "(\"Ninguna conexion puede ...\") for tables kept on the AS/400");

@@ -80,7 +80,7 @@ $link = fn(array $env) => array_merge(['WWW_TIPOBD' => 'AS400', 'WWW_SERVAS' => 
     'WWW_SERVPORT' => (string)$as400['port'], 'WWW_GLOBAL' => '79'], $env);
 $cases[] = ['AS/400 link on the stand-in', ['entorno.ini' => $ini([$quiet, "KETU_LINK_SHIFT   0x2C", "KETU_LINK_TIMEOUT 30"])], $link([]), null];
 $cases[] = ['AS/400 link, unreadable values, listener down, too many slots', ['entorno.ini' => $ini([$quiet])],
-    $link(['WWW_SERVPORT' => '1', 'WWW_GLOBAL' => '', 'KETU_LINK_SHIFT' => '0x1ff', 'KETU_LINK_TIMEOUT' => '5s']), null];
+    $link(['WWW_SERVPORT' => '1', 'WWW_GLOBAL' => '', 'KETU_LINK_SHIFT' => '0x1ff', 'KETU_LINK_TIMEOUT' => '5s', 'WWW_BUFSIZE' => '4k']), null];
 $cases[] = ['AS/400 link as second product, no server', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_TIPOBD1       AS400", "WWW_DSN           $sqlite"])],
     $link(['WWW_TIPOBD' => 'ODBC', 'WWW_SERVAS' => '']), null];
 
@@ -235,6 +235,7 @@ ok: the AS/400 listener at 127.0.0.1:LINKPORT accepts connections (connected and
 warning: 400 session slots (WWW_GLOBAL), but the link serves slots 1 to 79: statements of sessions in later slots answer -9998 "Sesion (N) fuera del enlace con el ISERIES"; set WWW_GLOBAL to 79 or less
 warning: KETU_LINK_SHIFT '0x1ff' is not a byte (0-255, decimal or 0x..): the built-in shift 0x2B is used
 warning: KETU_LINK_TIMEOUT '5s' is not a whole number of seconds from 1 to 86400: a reply not there within 5 s closes the link
+warning: WWW_BUFSIZE '4k' is not a number: the listener is asked for batches of 4 bytes
 error: the AS/400 listener at 127.0.0.1:1 cannot be reached (Connection refused): statements over the link fail until it answers
 == AS/400 link as second product, no server: exit 2
 ok: second product: the AS/400 link (WWW_TIPOBD1); statements that name a MERKO_ table are rewritten in its dialect and sent over it
