@@ -10,6 +10,10 @@
 // every control file alone, so it is safe to run beside live workers. Exit status:
 // 0 nothing to report, 1 warnings, 2 errors (a worker would end, or pages could not
 // work), 64 a usage error.
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "as400/link.h"
 #include "db/odbc/odbc.h"
 #include "db/password.h"
 #include "db/sqlserver/sqlserver.h"
@@ -98,15 +103,18 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_ENCRIP_BD", ReadBy::slot_ini},
     {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
     {"WWW_TNS", ReadBy::later_layer},
-    {"WWW_SERVAS", ReadBy::later_layer},
-    {"WWW_SERVPORT", ReadBy::later_layer},
-    {"WWW_MULTIAS", ReadBy::later_layer},
-    {"WWW_COMPRI", ReadBy::later_layer},
-    {"WWW_LIBL", ReadBy::later_layer},
-    {"WWW_BUFSIZE", ReadBy::later_layer},
-    {"WWW_THTIMEOUT", ReadBy::later_layer},
-    {"WWW_LANG", ReadBy::later_layer},
     {"WWW_EXSYSTEM"},
+    // The AS/400 link.
+    {"WWW_SERVAS"},
+    {"WWW_SERVPORT"},
+    {"WWW_MULTIAS"},
+    {"WWW_COMPRI"},
+    {"WWW_LIBL"},
+    {"WWW_BUFSIZE"},
+    {"WWW_THTIMEOUT"},
+    {"WWW_LANG"},
+    {"KETU_LINK_SHIFT"},
+    {"KETU_LINK_TIMEOUT"},
 };
 
 const KnownSetting* known_setting(std::string_view name) {
@@ -520,6 +528,153 @@ void check_sqlserver(Report& r, const ketu::Settings& s) {
     r.say(L::note, "WWW_ANSITOOEM 1: values are turned from Windows-1252 into code page 850");
 }
 
+// ---- the AS/400 link ---------------------------------------------------------------
+
+bool link_in_use(const ketu::Settings& s) {
+  return s.tipobd == ketu::DB400 || s.tipobd1 == ketu::DB400;
+}
+
+// A whole number with nothing after it, as a setting the link reads is best written.
+bool plain_number(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The link's settings as a session reads them when it first opens its connection.
+void check_link(Report& r, const ketu::Process& p) {
+  const ketu::Settings& s = p.settings;
+  const std::string servas = ketu::env_get("WWW_SERVAS");
+  const std::string servport = ketu::env_get("WWW_SERVPORT");
+  const long long base = ketu::leading_number(servport);
+  const bool multias = ketu::leading_number(ketu::env_get("WWW_MULTIAS")) != 0;
+  if (servas.empty())
+    r.say(L::error,
+          "WWW_SERVAS is empty: no session can open its link to the AS/400, so no "
+          "statement over it runs");
+  else
+    r.say(L::ok, "the AS/400 listener is " + shown_text(servas) + " (WWW_SERVAS)");
+  if (base < 1 || base > 65535) {
+    r.say(L::error, "WWW_SERVPORT " + shown_text(servport) +
+                        " is not a port (1-65535): no session can open its link");
+  } else if (multias) {
+    r.say(L::ok, strprintf("each session asks the listener on port %lld for its port "
+                           "(WWW_MULTIAS)",
+                           base));
+  } else {
+    const long long last = base + std::min(s.nglobal, ketu::MSLOT400 - 1) - 1;
+    r.say(last > 65535 ? L::error : L::ok,
+          strprintf("session slot N connects to port %lld + N - 1 (WWW_SERVPORT; WWW_MULTIAS "
+                    "unset or 0)%s",
+                    base,
+                    last > 65535 ? ": the last slots' ports pass 65535 and never connect" : ""));
+  }
+  if (s.nglobal > ketu::MSLOT400 - 1)
+    r.say(L::warning,
+          strprintf("%d session slots (WWW_GLOBAL), but the link serves slots 1 to %d: statements "
+                    "of sessions in later slots answer -9998 \"Sesion (N) fuera del enlace con el "
+                    "ISERIES\"; set WWW_GLOBAL to %d or less",
+                    s.nglobal, ketu::MSLOT400 - 1, ketu::MSLOT400 - 1));
+  const std::string lang = ketu::env_get("WWW_LANG");
+  const std::string table = ketu::config_path(p, "ebcdic." + lang);
+  r.say(L::ok,
+        strprintf(
+            "%s (WWW_EBCDIC %d); translation file %s%s",
+            s.ebcdic == 1 ? "frames are translated to and from EBCDIC"
+                          : "frames are sent untranslated",
+            s.ebcdic, table.c_str(),
+            access(table.c_str(), R_OK) == 0 ? "" : " not found: the built-in tables are used"));
+
+  const std::string shift = ketu::env_get("KETU_LINK_SHIFT");
+  const unsigned char byte = ketu::byte_setting("KETU_LINK_SHIFT", ketu::DEFAULT_LINK_SHIFT);
+  if (!shift.empty() && ketu::byte_setting("KETU_LINK_SHIFT", 0) == 0 &&
+      ketu::byte_setting("KETU_LINK_SHIFT", 1) == 1)
+    r.say(L::warning,
+          "KETU_LINK_SHIFT " + shown_text(shift) +
+              " is not a byte (0-255, decimal or 0x..): the built-in shift 0x2B is used");
+  else
+    r.say(L::ok, strprintf("byte shift 0x%02X for compressed frames (KETU_LINK_SHIFT%s)", byte,
+                           shift.empty() ? " unset: the built-in value" : ""));
+
+  const std::string timeout = ketu::env_get("KETU_LINK_TIMEOUT");
+  const long long seconds = ketu::leading_number(timeout);
+  const long long used = seconds > 0 ? std::min<long long>(seconds, 86400) : 0;
+  const std::string effect =
+      used > 0 ? strprintf("a reply not there within %lld s closes the link", used)
+               : std::string("replies are awaited without limit");
+  if (timeout.empty())
+    r.say(L::note, "KETU_LINK_TIMEOUT unset: " + effect +
+                       " (a listener that stops answering holds the page)");
+  else if (!plain_number(timeout) || seconds < 1 || seconds > 86400)
+    r.say(L::warning, "KETU_LINK_TIMEOUT " + shown_text(timeout) +
+                          " is not a whole number of seconds from 1 to 86400: " + effect);
+  else
+    r.say(L::ok, effect + " (KETU_LINK_TIMEOUT)");
+
+  // Numbers the link reads like atoi: a value with anything else in it is not what it looks.
+  auto warn_not_number = [&](const char* name, long long max, const char* before,
+                             const char* after) {
+    const std::string text = ketu::env_get(name);
+    if (text.empty() || plain_number(text)) return;
+    const long long used = std::clamp<long long>(ketu::leading_number(text), 0, max);
+    r.say(L::warning, std::string(name) + " " + shown_text(text) + " is not a number: " + before +
+                          std::to_string(used) + after);
+  };
+  warn_not_number("WWW_BUFSIZE", 99999, "the listener is asked for batches of ", " bytes");
+  warn_not_number("WWW_THTIMEOUT", 60000, "daxdb_ping pauses ",
+                  " ms when the slot's link state is not 0");
+  r.say(L::note,
+        "documents over the link are not in this build: the document functions answer \"1\" "
+        "(\"Ninguna conexion puede ...\") for tables kept on the AS/400");
+}
+
+// A TCP connection to the listener's port, closed at once: no frame is exchanged.
+void check_link_connection(Report& r, bool connect) {
+  const std::string servas = ketu::env_get("WWW_SERVAS");
+  const long long port = ketu::leading_number(ketu::env_get("WWW_SERVPORT"));
+  if (servas.empty() || port < 1 || port > 65535) {
+    r.say(L::note, "no connection test of the AS/400 link: WWW_SERVAS or WWW_SERVPORT unusable");
+    return;
+  }
+  const std::string where = strprintf("%s:%lld", servas.c_str(), port);
+  if (!connect) {
+    r.say(L::note, "connection test of the AS/400 link skipped (--no-connect)");
+    return;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;  // the link speaks IPv4, as the module resolves it
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (int rc = getaddrinfo(servas.c_str(), std::to_string(port).c_str(), &hints, &found);
+      rc != 0 || !found) {
+    r.say(L::error, "the AS/400 listener " + shown_text(servas) + " is not found (" +
+                        gai_strerror(rc) + "): no session can open its link");
+    return;
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+    if (::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+      error = errno;
+      if (error == EINPROGRESS) {
+        pollfd pfd{fd, POLLOUT, 0};
+        socklen_t length = sizeof error;
+        if (::poll(&pfd, 1, 5000) <= 0)
+          error = ETIMEDOUT;
+        else
+          getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+      }
+    }
+    ::close(fd);
+  }
+  freeaddrinfo(found);
+  if (error != 0)
+    r.say(L::error, "the AS/400 listener at " + where + " cannot be reached (" +
+                        std::strerror(error) + "): statements over the link fail until it answers");
+  else
+    r.say(L::ok, "the AS/400 listener at " + where +
+                     " accepts connections (connected and closed; no frame exchanged)");
+}
+
 void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   const ketu::Settings& s = p.settings;
   r.section("Settings in force");
@@ -538,20 +693,22 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   if (ketu::env_get("WWW_TIPOBD").empty())
     r.say(L::warning,
           "WWW_TIPOBD is not set: the product is SQLSERVER (1), which logs in at start-up");
-  const bool available = s.tipobd == ketu::ODBC || s.tipobd == ketu::SQLSERVER;
+  const bool available =
+      s.tipobd == ketu::ODBC || s.tipobd == ketu::SQLSERVER || s.tipobd == ketu::DB400;
   r.say(available ? L::ok : L::error,
         strprintf("product %s (%d)%s", product_name(s.tipobd), s.tipobd,
                   available ? ""
-                            : ": not available in this build (only ODBC and SQLSERVER are); no "
-                              "statement can run"));
+                            : ": not available in this build (only ODBC, SQLSERVER and "
+                              "AS400/DB400 are); no statement can run"));
   if (s.tipobd1 == ketu::DB400)
-    r.say(L::error,
-          "WWW_TIPOBD1 names the AS/400 link, which this build does not have: "
-          "statements that name a MERKO_ table are marked for it and do not run");
+    r.say(L::ok,
+          "second product: the AS/400 link (WWW_TIPOBD1); statements that name a MERKO_ "
+          "table are rewritten in its dialect and sent over it");
   else if (s.tipobd1 != ketu::NONE)
     r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
   if (s.tipobd == ketu::ODBC) check_odbc_source(r, s);
   if (s.tipobd == ketu::SQLSERVER) check_sqlserver(r, s);
+  if (link_in_use(s)) check_link(r, p);
 
   if (s.nglobal < 1)
     r.say(L::error, "WWW_GLOBAL " + shown_text(s.www_global) +
@@ -722,6 +879,7 @@ void check_sqlserver_connection(Report& r, bool connect) {
 void check_connection(Report& r, const ketu::Process& p, bool connect) {
   r.section("Connection");
   const ketu::Settings& s = p.settings;
+  if (link_in_use(s)) check_link_connection(r, connect);
   if (s.tipobd == ketu::SQLSERVER) {
     check_sqlserver_connection(r, connect);
     return;
@@ -729,6 +887,7 @@ void check_connection(Report& r, const ketu::Process& p, bool connect) {
   const bool odbc = s.tipobd == ketu::ODBC ||
                     (s.tipobd == ketu::DB400 && s.tipobd1 == ketu::ODBC && !p.sqlini.absent());
   if (!odbc) {
+    if (s.tipobd == ketu::DB400) return;
     r.say(L::note,
           strprintf("no connection test: %s has no layer in this build", product_name(s.tipobd)));
     return;

@@ -1,5 +1,5 @@
 --TEST--
-ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/; what WWW_ORIGEN and MERKO_ make of the statements; SQL Server's login tried on the TDS stand-in
+ketu-doctor: planted faults are named in plain words, with the exit status of their weight; no secret is printed and nothing is written under tmp/; what WWW_ORIGEN and MERKO_ make of the statements; SQL Server's login tried on the TDS stand-in; the AS/400 link's settings and a connection to its listener stand-in
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -73,6 +73,16 @@ if ($tds) {
 } else {
     echo "(SQL Server cases skipped)\n";
 }
+// The AS/400 link: its settings as read, and a TCP connection to the listener stand-in.
+require_once __DIR__ . '/as400.inc';
+$as400 = as400_start("CREATE TABLE t (a integer);\n");
+$link = fn(array $env) => array_merge(['WWW_TIPOBD' => 'AS400', 'WWW_SERVAS' => '127.0.0.1',
+    'WWW_SERVPORT' => (string)$as400['port'], 'WWW_GLOBAL' => '79'], $env);
+$cases[] = ['AS/400 link on the stand-in', ['entorno.ini' => $ini([$quiet, "KETU_LINK_SHIFT   0x2C", "KETU_LINK_TIMEOUT 30"])], $link([]), null];
+$cases[] = ['AS/400 link, unreadable values, listener down, too many slots', ['entorno.ini' => $ini([$quiet])],
+    $link(['WWW_SERVPORT' => '1', 'WWW_GLOBAL' => '', 'KETU_LINK_SHIFT' => '0x1ff', 'KETU_LINK_TIMEOUT' => '5s', 'WWW_BUFSIZE' => '4k']), null];
+$cases[] = ['AS/400 link as second product, no server', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_TIPOBD1       AS400", "WWW_DSN           $sqlite"])],
+    $link(['WWW_TIPOBD' => 'ODBC', 'WWW_SERVAS' => '']), null];
 
 foreach ($cases as [$name, $files, $env, $prepare]) {
     $root = ketu_root($files);
@@ -83,12 +93,13 @@ foreach ($cases as [$name, $files, $env, $prepare]) {
     [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, array_merge($source, $env)));
     $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     if ($tds) $out = str_replace([(string)$tds['port'], $conf], ['PORT', 'CONF'], $out);
+    $out = str_replace(":{$as400['port']} ", ':LINKPORT ', $out);
     echo "== $name: exit $rc\n";
     foreach (explode("\n", $out) as $line) {
         if (preg_match('/^  (warning|error) +(.*)$/', $line, $m)) echo "$m[1]: $m[2]\n";
         // A line whose name holds part of its value, as the process trace shows it.
         if (preg_match("/^  (line \\d+) +('.*)$/", $line, $m)) echo "shown: $m[1] $m[2]\n";
-        if (preg_match('/^  ok +(connected.*|server .*|login .*)$/', $line, $m)) echo "ok: $m[1]\n";
+        if (preg_match('/^  ok +(connected.*|server .*|login .*|the AS\/400 listener at .*|byte shift .*|a reply .*|second product.*)$/', $line, $m)) echo "ok: $m[1]\n";
         if (preg_match('/^  note +(.*(WWW_PASSWDE|trial).*)$/', $line, $m)) echo "note: $m[1]\n";
     }
     if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '|' . preg_quote(ketu_scrambled('S3cr3t-tds'), '/') . '/', $out))
@@ -108,6 +119,7 @@ ketu_rm($root);
 ketu_drop_backends($backends);
 if ($tds) ketu_stop_tds($tds);
 @unlink($conf);
+as400_stop($as400);
 
 // Runs a command with an environment of its own; returns [exit code, output].
 function ketu_sh_env(array $command, array $env): array {
@@ -215,6 +227,21 @@ error: logged in as 'ketu' on '127.0.0.1:PORT', but "use nada" failed; FreeTDS s
 ok: server '127.0.0.1:1' (WWW_SERVIDOR): host:port, taken as it is
 ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
 error: the login as 'ketu' on '127.0.0.1:1' failed: Unable to connect: Adaptive Server is unavailable or does not exist (127.0.0.1); every worker ends at start-up
+== AS/400 link on the stand-in: exit 0
+ok: byte shift 0x2C for compressed frames (KETU_LINK_SHIFT)
+ok: a reply not there within 30 s closes the link (KETU_LINK_TIMEOUT)
+ok: the AS/400 listener at 127.0.0.1:LINKPORT accepts connections (connected and closed; no frame exchanged)
+== AS/400 link, unreadable values, listener down, too many slots: exit 2
+warning: 400 session slots (WWW_GLOBAL), but the link serves slots 1 to 79: statements of sessions in later slots answer -9998 "Sesion (N) fuera del enlace con el ISERIES"; set WWW_GLOBAL to 79 or less
+warning: KETU_LINK_SHIFT '0x1ff' is not a byte (0-255, decimal or 0x..): the built-in shift 0x2B is used
+warning: KETU_LINK_TIMEOUT '5s' is not a whole number of seconds from 1 to 86400: a reply not there within 5 s closes the link
+warning: WWW_BUFSIZE '4k' is not a number: the listener is asked for batches of 4 bytes
+error: the AS/400 listener at 127.0.0.1:1 cannot be reached (Connection refused): statements over the link fail until it answers
+== AS/400 link as second product, no server: exit 2
+ok: second product: the AS/400 link (WWW_TIPOBD1); statements that name a MERKO_ table are rewritten in its dialect and sent over it
+error: WWW_SERVAS is empty: no session can open its link to the AS/400, so no statement over it runs
+ok: byte shift 0x2B for compressed frames (KETU_LINK_SHIFT unset: the built-in value)
+ok: connected, and disconnected again
 == usage
 exit 64
 --root and --no-connect: exit 0, skipped
