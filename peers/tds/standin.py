@@ -525,7 +525,19 @@ class Server:
             threading.Thread(target=Session(self, sock).serve, daemon=True).start()
 
 
+def end_with_parent():
+    """A test that dies without stopping its stand-in takes the stand-in with it: an
+    orphan would keep the test's output open, and the test runner would wait for it."""
+    try:
+        import ctypes
+        import signal
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 def main():
+    end_with_parent()
     ap = argparse.ArgumentParser(description="TDS stand-in backed by SQLite")
     ap.add_argument("--db", required=True)
     ap.add_argument("--port", type=int, default=0)

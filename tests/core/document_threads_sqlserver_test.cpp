@@ -2,6 +2,7 @@
 // DB-Library on the TDS stand-in, a connection per cursor and one more for each store:
 // every document comes back whole.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,7 +37,13 @@ class TdsStandin {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    // Its output goes nowhere: the test's own output is what the runner reads to its end.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; pid_ > 0 && i < 200 && port_ == 0; ++i) {
       std::ifstream in(port_file);
       if (!(in >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -17,6 +17,7 @@ void close_connection(Process& p, int icursor) {
   WorkArea* a = p.cursor[icursor].area;
   if (DBPROCESS* db = cursor_dbproc(a)) {
     dbsetuserdata(db, nullptr);
+    std::lock_guard guard(sqlserver_session(p).connect_lock);
     dbclose(db);
     a->dbproc = nullptr;
   }
@@ -34,8 +35,11 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
   slot_log1f(p, igene, "nuevo_cursor. dbopen (%s)  glogin=%ld\n", ss.servidor.c_str(),
              handle_value(ss.glogin));
   forget_library_text();
-  DBPROCESS* db =
-      ss.glogin ? dbopen(static_cast<LOGINREC*>(ss.glogin), ss.servidor.c_str()) : nullptr;
+  DBPROCESS* db = nullptr;
+  if (ss.glogin) {
+    std::lock_guard guard(ss.connect_lock);
+    db = dbopen(static_cast<LOGINREC*>(ss.glogin), ss.servidor.c_str());
+  }
   if (!db) {
     std::string why = take_library_text();
     if (why.empty()) why = ss.glogin ? "sin mensaje de FreeTDS" : "SQL Server no abierto al inicio";

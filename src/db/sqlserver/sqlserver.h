@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 #include <string>
 
 #include "db/product.h"
@@ -32,6 +33,10 @@ struct SqlServerSession {
   std::string servidor;     // WWW_SERVIDOR as dbopen gets it
   bool desarrollo = false;  // WWW_DESARROLLO 1: messages are printed into the page too
   std::array<SqlServerCursorLink, MCURSOR + 1> links;
+  // Cursors are opened outside the cursor lock, and DB-Library's dbopen is not safe to
+  // run twice at once (it reads and frees its configuration as it goes): one opening or
+  // closing of a connection at a time.
+  std::mutex connect_lock;
 };
 
 // The login as start-up reads it from the environment: the server handed to dbopen,
