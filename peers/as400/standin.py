@@ -21,7 +21,11 @@ with --full) and the framed exchanges of one session:
   "BATCH n" sets the batch size of the session, "ECHO text" answers text as a message,
   "PORT" answers the port the session came in on,
   anything else runs as SQL (a failure answers its message); "06" forgets the session's
-  cursors.
+  cursors;
+- "13INI" stores a document into a column of a record (table, column, relative record
+  number = SQLite rowid) from the "13NEX"/"13FIN" data frames that follow; "12INI" reads
+  one out in data frames of the session's WWW_BUFSIZE ("01") less 20, the last marked
+  "FIN"; a missing table, column or record is an "ERR" reply.
 
 Faults (--fault for every statement and batch reply, or FAULT for the next one): split
 (the reply in 3-byte segments), close (half the reply, then the socket closed), err,
@@ -29,6 +33,11 @@ frame-long (the header claims more than is sent, then the socket is closed), fra
 frame-negative, frame-nondigit, frame-huge, ilongi-long, ilen-long, ilen-nondigit,
 rows-lie (more rows announced than sent), columns-bad, precision-huge, silent (no reply
 ever), port-split (the port reply in two segments; with --fault only).
+The document exchanges take split, close (a read: half of a frame halfway through the
+document; a store: the socket closed after the request), err (an "ERR" reply), err-late
+(a read: "ERR" after half of the data frames), doc-short (a read: a data frame shorter than
+its sub-header), doc-errlen (an "ERR" reply whose text length lies), silent and the frame-*
+header faults (on the first frame of a read, on the reply of a store).
 
 --cache keeps the encoded replies of each SELECT text and replays them, so that a
 benchmark measures the client, not this server.
@@ -168,6 +177,7 @@ class Session:
         self.ebcdic = None
         self.shifted = False
         self.batch = server.batch
+        self.bufsize = 4096
         self.fault = None
         self.cursors = {}
         self.db = sqlite3.connect(server.db_path, isolation_level=None, check_same_thread=False)
@@ -183,7 +193,16 @@ class Session:
         body = self.to_wire(payload)
         if self.ebcdic and self.shifted:
             body = body.translate(SHIFT_OUT)
-        length = len(payload) + 10
+        self.send_wire(body, fault)
+
+    def send_document_frame(self, payload, fault=None, whole=False):
+        """A frame of a document read: its sub-header (or, for an error reply, all of it)
+        in EBCDIC whatever the session translates, never shifted; the data as they are."""
+        cut = len(payload) if whole else 10
+        self.send_wire(payload[:cut].translate(TO_MODULE) + payload[cut:], fault)
+
+    def send_wire(self, body, fault=None):
+        length = len(body) + 10
         header = b"%010d" % length
         if fault == "frame-long":
             header = b"%010d" % (length + 100)
@@ -224,6 +243,19 @@ class Session:
                 body = body.translate(SHIFT_IN)
             body = body.translate(FROM_MODULE)
         return body.rstrip(b"\0")
+
+    def read_document_frame(self):
+        """A data frame of a document being stored: its sub-header as text, its bytes raw."""
+        header = recv_exact(self.sock, 10)
+        if header is None:
+            return None
+        if self.ebcdic:
+            header = header.translate(FROM_MODULE)
+        body = recv_exact(self.sock, int(header) - 10)
+        if body is None:
+            return None
+        sub = body[:10].translate(FROM_MODULE) if self.ebcdic else body[:10]
+        return sub + body[10:]
 
     # --- the exchanges --------------------------------------------------------------
 
@@ -272,7 +304,13 @@ class Session:
             self.shifted = bool(compri and compri.group(1) and int(compri.group(1)) == 1)
             self.send_frame(b"20" + msg[2:5] + b"OK")
         elif code == b"01":
+            if msg[5:10].isdigit():
+                self.bufsize = int(msg[5:10])
             self.send_frame(b"01" + msg[2:5] + b"OK")
+        elif msg[:5] == b"13INI":
+            self.store_document(msg)
+        elif msg[:5] == b"12INI":
+            self.read_document(msg)
         elif code in (b"02", b"04"):
             self.statement(msg)
         elif code == b"03":
@@ -380,6 +418,98 @@ class Session:
         elif fault == "ilongi-long":
             reply = reply[:8] + b"99999" + reply[13:]
         self.send_frame(reply, fault)
+
+    # --- documents ------------------------------------------------------------------
+
+    @staticmethod
+    def document_names(msg):
+        """Table, column and relative record number of a "12INI"/"13INI" request."""
+        if len(msg) != 98 or msg[5:10] != b"00088":
+            return None
+        table, column, rrn = (msg[a:b].decode("cp1252").strip() for a, b in ((10, 52), (52, 82), (82, 98)))
+        ident = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)*$")
+        if not ident.match(table) or not ident.match(column) or not rrn.isdigit():
+            return None
+        return table.split(".")[-1], column, int(rrn)
+
+    def document_error(self, code, text, fault, reading):
+        data = text.encode("cp1252", errors="replace")
+        length = len(data) + (50 if fault == "doc-errlen" else 0)
+        payload = (b"12" if reading else b"13") + b"ERR" + b"%05d" % length + b"-%05d" % abs(code) + data
+        if reading:
+            self.send_document_frame(payload, fault, whole=True)
+        else:
+            self.send_frame(payload, fault)
+
+    def store_document(self, msg):
+        names = self.document_names(msg)
+        fault = self.take_fault()
+        if fault == "close":
+            raise ConnectionError("closed on purpose")
+        data, broken = [], None
+        while True:
+            frame = self.read_document_frame()
+            if frame is None:
+                return
+            code, count = frame[:5], frame[5:10]
+            if code not in (b"13NEX", b"13FIN") or not count.isdigit() or len(frame) != int(count) + 20:
+                broken = broken or "trama de documento mal formada [%r]" % frame[:10]
+            else:
+                data.append(frame[10 : 10 + int(count)])
+            if code != b"13NEX":
+                break
+        document = b"".join(data)
+        if fault == "err":
+            return self.document_error(-901, "CPF9898 documento rechazado (fallo provocado)", None, False)
+        if fault == "doc-errlen":
+            return self.document_error(-901, "CPF9898 longitud falsa", fault, False)
+        if broken or names is None:
+            return self.document_error(-901, broken or "peticion de documento no valida", None, False)
+        if len(document) > 14500000:
+            return self.document_error(-901, "documento de %d bytes, maximo 14500000" % len(document), None, False)
+        table, column, rrn = names
+        try:
+            cur = self.db.execute('UPDATE "%s" SET "%s" = ? WHERE rowid = ?' % (table, column), (document, rrn))
+        except sqlite3.Error as e:
+            return self.document_error(sqlite_code(str(e)), str(e), None, False)
+        if cur.rowcount == 0:
+            return self.document_error(-100, "registro %d no encontrado" % rrn, None, False)
+        self.send_frame(b"13FIN" + b"%010d" % len(document), fault)
+
+    def read_document(self, msg):
+        names = self.document_names(msg)
+        fault = self.take_fault()
+        if fault == "err" or names is None:
+            return self.document_error(-17, "CPF9898 documento no disponible (fallo provocado)"
+                                       if names else "peticion de documento no valida", None, True)
+        if fault == "doc-errlen":
+            return self.document_error(-17, "CPF9898 longitud falsa", fault, True)
+        table, column, rrn = names
+        try:
+            row = self.db.execute('SELECT "%s" FROM "%s" WHERE rowid = ?' % (column, table), (rrn,)).fetchone()
+        except sqlite3.Error as e:
+            return self.document_error(sqlite_code(str(e)), str(e), None, True)
+        if row is None:
+            return self.document_error(-100, "registro %d no encontrado" % rrn, None, True)
+        document = row[0] if isinstance(row[0], bytes) else text_bytes(row[0] if row[0] is not None else b"")
+        chunk = max(min(self.bufsize, 10 + MAX_PAYLOAD) - 20, 1)  # a frame of at most 65,999 bytes
+        pieces = [document[i : i + chunk] for i in range(0, len(document), chunk)] or [b""]
+        for n, piece in enumerate(pieces):
+            last = n == len(pieces) - 1
+            payload = b"12" + (b"FIN" if last else b"NEX") + b"%05d" % len(piece) + piece
+            if fault == "doc-short" and n == len(pieces) // 2:
+                return self.send_document_frame(b"12NEX", None)
+            if fault == "err-late" and n == len(pieces) // 2 and n > 0:
+                return self.document_error(-17, "CPF9898 lectura interrumpida (fallo provocado)", None, True)
+            if fault == "close" and n == len(pieces) // 2:
+                # Halfway through the document: half a frame, then the socket closed.
+                frame = self.to_wire(b"%010d" % (len(payload) + 10)) + payload[:10].translate(TO_MODULE) + payload[10:]
+                self.sock.sendall(frame[: max(len(frame) // 2, 11)])
+                time.sleep(0.05)
+                raise ConnectionError("closed on purpose")
+            self.send_document_frame(payload, fault if n == 0 or fault == "split" else None)
+            if fault in ("frame-long", "frame-short", "frame-negative", "frame-nondigit", "frame-huge"):
+                return
 
     def command(self, text):
         words = text.split(None, 1)

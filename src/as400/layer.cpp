@@ -2,13 +2,15 @@
 
 namespace ketu {
 
-// Documents over the link come with the document operations.
+// The image tables live in the SQL Server database: the link has no read_image.
 const ProductLayer as400_layer = {
     .name = "AS/400",
     .forget_inherited = forget_inherited_links,
     .exec = exec_as400,
     .fetch = fetch_as400,
     .diccio = diccio_as400,
+    .store_document = store_document_as400,
+    .read_document = read_document_as400,
 };
 
 }  // namespace ketu

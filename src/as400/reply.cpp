@@ -169,6 +169,41 @@ bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why
   return true;
 }
 
+bool parse_document_frame(std::string_view payload, DocumentFrame& out, std::string& why) {
+  if (payload.size() < 10) {
+    why = strprintf("trama de documento de %zu bytes, sin su cabecera de 10", payload.size());
+    return false;
+  }
+  out.sctl = payload.substr(2, 3);
+  out.data = payload.substr(10);
+  return true;
+}
+
+bool parse_document_error(std::string_view payload, size_t max_text, ListenerError& out,
+                          std::string& why) {
+  const auto length = payload.size() >= 15 ? decimal(payload.substr(5, 5)) : std::nullopt;
+  const bool negative = payload.size() > 10 && payload[10] == '-';
+  const size_t code_width = negative ? 6 : 5;
+  const auto code = payload.size() >= 10 + code_width
+                        ? decimal(payload.substr(10 + (negative ? 1 : 0), 5))
+                        : std::nullopt;
+  if (!length || !code) {
+    why = "longitud o codigo de error del documento no validos";
+    return false;
+  }
+  const size_t text_at = 10 + code_width;
+  if (static_cast<size_t>(*length) > payload.size() - text_at) {
+    why = strprintf("texto de error de %d bytes mayor que la respuesta (%zu)", *length,
+                    payload.size() - text_at);
+    return false;
+  }
+  // An "ERR" reply is a failure whatever its code says: the caller reads a result
+  // of 0 or more as success.
+  out.code = *code == 0 ? -1 : -*code;
+  out.text.assign(payload.substr(text_at, std::min<size_t>(*length, max_text)));
+  return true;
+}
+
 namespace {
 
 // Trailing blanks, carriage returns and line feeds.

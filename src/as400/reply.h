@@ -66,6 +66,26 @@ struct BatchReply {
 };
 bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why);
 
+// A frame of a document read, its first ten characters already in ANSI: the control
+// word at 2 ("FIN" on the last, "ERR" on an error reply) and the data from 10 to the end
+// of the payload (the count at 5 is not used). False for a payload shorter than its
+// sub-header.
+struct DocumentFrame {
+  std::string_view sctl;
+  std::string_view data;
+  bool last() const { return sctl == "FIN"; }
+  bool error() const { return sctl == "ERR"; }
+};
+bool parse_document_frame(std::string_view payload, DocumentFrame& out, std::string& why);
+
+// The error reply of a document exchange (in ANSI): "ERR" at 2, the text's length at 5
+// (five digits), the code at 10 (five digits, or "-" and five), the text after it (at
+// 15, or 16 after a "-"). False for a length or code that is not digits, or a text that
+// would end past the payload; the text is cut to max_text characters. The code comes
+// back below 0 whatever its sign (0 as -1): an error reply never reads as success.
+bool parse_document_error(std::string_view payload, size_t max_text, ListenerError& out,
+                          std::string& why);
+
 // One row of the row format from data at pos into the columns 0..a.ncolumnas of the
 // area (valor and value_length); pos moves past it. False when a column would start
 // past the data or takes no byte of it: no row is made up from bytes that are not there.

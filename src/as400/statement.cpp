@@ -40,14 +40,21 @@ void lost_link(Process& p, int igene, WorkArea* a) {
                  "Comunicacion con el ISERIES interrumpida: " + p.as400->slots[igene].failure);
 }
 
+long long iserie_number(const Process& p, int igene) {
+  return static_cast<long long>(p.iproces - 1) * p.settings.nglobal + igene +
+         leading_number(env_get("WWW_SERVPORT")) - 1;
+}
+
+std::string unavailable_text(long long number) {
+  return strprintf("Conexion ISERIE [%lld] no disponible. Subsistema activo ?<br>", number);
+}
+
 namespace {
 
 bool connection_message(Process& p, int igene, WorkArea* a) {
-  const long long number = static_cast<long long>(p.iproces - 1) * p.settings.nglobal + igene +
-                           leading_number(env_get("WWW_SERVPORT")) - 1;
+  const long long number = iserie_number(p, igene);
   a->error = ERROR_NO_LINK;
-  std::snprintf(a->serror, sizeof a->serror,
-                "Conexion ISERIE [%lld] no disponible. Subsistema activo ?<br>", number);
+  std::snprintf(a->serror, sizeof a->serror, "%s", unavailable_text(number).c_str());
   slot_log1f(p, igene, "exec_db400. puerto erroneo (%lld)\n", number);
   return false;
 }

@@ -18,6 +18,13 @@ inline Buf400Counters& counters400(char* buf400) {
   return *reinterpret_cast<Buf400Counters*>(buf400 + BUF400_SIZE);
 }
 
+constexpr int ERROR_DOCUMENT_REFUSED = -9995;  // a document the request cannot carry
+
+// The number the connection message names, and that message: "Conexion ISERIE [%d] no
+// disponible. Subsistema activo ?<br>".
+long long iserie_number(const Process& p, int igene);
+std::string unavailable_text(long long number);
+
 // Copies the reply's data (its characters 0 to ilongi, cut to what arrived) into the
 // text of the cursor's buffer, a line feed after it.
 void keep_reply(char* buf400, const char* reply, int length, int ilongi);

@@ -123,6 +123,7 @@ DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini
       r.product == Product::sqlserver || (r.product == Product::odbc && s.origen == SQLSERVER);
   // DB-Library writes a text on a connection of its own; ODBC needs none.
   r.second_cursor = r.product == Product::sqlserver;
+  r.by_record_number = r.product == Product::as400;
   return r;
 }
 

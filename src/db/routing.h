@@ -56,6 +56,9 @@ struct DocumentRoute {
   Product product = Product::none;
   bool table_hint = false;
   bool second_cursor = false;
+  // The AS/400 names the record by its relative record number (no row condition), and
+  // reports a local file it cannot open as its own failure ("1"), not as null.
+  bool by_record_number = false;
 };
 DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini);
 // An ODBC source with Oracle behind it names a document's row by its ROWID.

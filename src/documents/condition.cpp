@@ -112,4 +112,11 @@ RowCondition equals_condition(std::string_view column, std::string_view value) {
   return checked_length(std::string(column) + " = " + *literal);
 }
 
+RowCondition record_condition(std::string_view record) {
+  const bool digits = !record.empty() && record.size() <= MAX_RECORD_NUMBER &&
+                      record.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits) return refused("Numero de registro no valido");
+  return {};
+}
+
 }  // namespace ketu

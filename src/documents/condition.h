@@ -11,10 +11,11 @@
 
 namespace ketu {
 
-constexpr size_t MAX_KEYS = 20;         // key names, and key values
-constexpr size_t MAX_KEY_TEXT = 99;     // characters of one key name or value
-constexpr size_t MAX_CONDITION = 511;   // characters of the whole condition
-constexpr size_t MAX_IDENTIFIER = 128;  // characters of one part of a name
+constexpr size_t MAX_KEYS = 20;           // key names, and key values
+constexpr size_t MAX_KEY_TEXT = 99;       // characters of one key name or value
+constexpr size_t MAX_CONDITION = 511;     // characters of the whole condition
+constexpr size_t MAX_IDENTIFIER = 128;    // characters of one part of a name
+constexpr size_t MAX_RECORD_NUMBER = 16;  // the AS/400 request's field for it
 
 // Letters, digits and underscores, not starting with a digit, in up to four parts
 // joined by single points (qualifiers and the name).
@@ -36,5 +37,9 @@ RowCondition row_condition(std::string_view key, std::string_view key_columns);
 
 // column = 'value', for the one-key lookups (the image tables, a ROWID).
 RowCondition equals_condition(std::string_view column, std::string_view value);
+
+// The AS/400 names a record by its relative record number, sent in a field of its own:
+// 1 to MAX_RECORD_NUMBER digits. No condition text; refused otherwise.
+RowCondition record_condition(std::string_view record);
 
 }  // namespace ketu

@@ -98,10 +98,12 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
     errno = why;
   }
   if (fd < 0) {
-    const std::string why = std::strerror(errno);
+    const int error = errno;
+    const std::string why = std::strerror(error);
     slot_log1f(p, igene, "daxdb_graba_grafico. Imposible abrir (1): %s (%s)\n", path.c_str(),
                why.c_str());
     host.server_log(strprintf("Imposible abrir (1): %s\n", path.c_str()));
+    errno = error;
     return -1;
   }
   size = st.st_size;
@@ -138,10 +140,17 @@ std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, cons
 }
 
 // Reads through the product into the file (into the page when file is null); the
-// caller removes the file of a read that did not answer "0".
-DocAnswer read_into(DocResult (*read)(DocumentCall&), DocumentCall& call, FileSink* file) {
+// caller removes the file of a read that did not answer "0". A product that reports an
+// unopened file itself (layer_opens_file) is handed the call without a sink.
+DocAnswer read_into(DocResult (*read)(DocumentCall&), DocumentCall& call, FileSink* file,
+                    bool layer_opens_file = false) {
   if (file) {
     if (!file->open(call.file)) {
+      if (layer_opens_file) {
+        call.open_errno = errno;
+        read(call);
+        return product_failed(call);
+      }
       slot_log1f(call.p, call.igene, "%s. ERROR: Imposible abrir wb el fichero : %s\n",
                  call.function, call.file.c_str());
       call.host.server_log(strprintf("Imposible abrir: %s\n", call.file.c_str()));
@@ -172,15 +181,20 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
   const ProductLayer* l = layer(route.product);
   if (!l || !l->store_document)
     return refuse(p, host, igene, fn, no_way(p, "guardar el documento"));
-  const RowCondition cond = document_by_rowid(p.settings, route.product)
+  const RowCondition cond = route.by_record_number ? record_condition(key)
+                            : document_by_rowid(p.settings, route.product)
                                 ? equals_condition("ROWID", key)
                                 : row_condition(key, keys);
   std::optional<DocumentCall> prepared =
       prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, true);
   if (!prepared) return DocAnswer::failed;
   DocumentCall& call = *prepared;
+  call.record = key;
   call.fd = open_document(p, host, igene, file, call.file_size);
-  if (call.fd < 0) return DocAnswer::null;
+  if (call.fd < 0) {
+    if (!route.by_record_number) return DocAnswer::null;
+    call.open_errno = errno;
+  }
   if (route.second_cursor) {
     call.second_cursor = nuevo_cursor(p, host, igene);
     if (call.second_cursor == 0) {
@@ -189,7 +203,7 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
     }
   }
   const DocResult r = l->store_document(call);
-  ::close(call.fd);
+  if (call.fd >= 0) ::close(call.fd);
   // The call's own cursor goes back whatever happened: repeated calls never run out.
   if (call.second_cursor > 0) {
     slot_log1f(p, igene, "daxdb_graba_grafico. va a liberar_curosr (%d,%d)\n", igene,
@@ -236,16 +250,19 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   const ProductLayer* l = layer(route.product);
   if (!l || !l->read_document)
     return failed(refuse(p, host, igene, fn, no_way(p, "leer el documento")));
-  const RowCondition cond = !to_page && document_by_rowid(p.settings, route.product)
+  const RowCondition cond = route.by_record_number ? record_condition(key)
+                            : !to_page && document_by_rowid(p.settings, route.product)
                                 ? equals_condition("ROWID", key)
                                 : row_condition(key, keys);
   std::optional<DocumentCall> prepared =
       prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, !to_page);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
+  call.record = key;
   call.to_page = to_page;
   if (to_page) call.sink = &page_sink;
-  const DocAnswer answer = read_into(l->read_document, call, to_page ? nullptr : &file_sink);
+  const DocAnswer answer =
+      read_into(l->read_document, call, to_page ? nullptr : &file_sink, route.by_record_number);
   return answer == DocAnswer::done ? answer : failed(answer);
 }
 
