@@ -507,7 +507,8 @@ class Session:
                 self.sock.sendall(frame[: max(len(frame) // 2, 11)])
                 time.sleep(0.05)
                 raise ConnectionError("closed on purpose")
-            self.send_document_frame(payload, fault if n == 0 or fault == "split" else None)
+            header_fault = fault if n == 0 and fault and fault.startswith("frame-") else None
+            self.send_document_frame(payload, "split" if fault == "split" else header_fault)
             if fault in ("frame-long", "frame-short", "frame-negative", "frame-nondigit", "frame-huge"):
                 return
 
