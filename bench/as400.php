@@ -5,36 +5,45 @@
 //
 //   php -n -d extension=ketu.so bench/as400.php ketu      (the link or ODBC, as the
 //                                                           module's settings say)
+//   php -n -d extension=ketu.so bench/as400.php fetch     (the same, the rows fetched
+//                                                           and not looked at)
 //   php -n bench/as400.php raw HOST PORT                  (the same frames, read raw)
 //
-// "raw" is the listener-side limit: it asks for the same batches and only reads their
-// bytes (frame header and last-batch flag), without making rows of them.
+// "ketu" is a page that looks at every value it fetches (its loop over the row's ten
+// values is the page's own cost); "fetch" only fetches, so its CPU is the client's:
+// the module and PHP's call and array writes. "raw" is the listener-side limit: it asks
+// for the same batches and only reads their bytes (frame header and last-batch flag),
+// without making rows of them. CPU is reported as user and system time apart too.
 
 const SQL = 'SELECT id, code, name, city, amount, price, qty, created, updated, note FROM MERKO_T';
 
-function cpu_ns(): int {
+function cpu_parts(): array {
     $u = getrusage();
-    return ($u['ru_utime.tv_sec'] + $u['ru_stime.tv_sec']) * 1000000000
-         + ($u['ru_utime.tv_usec'] + $u['ru_stime.tv_usec']) * 1000;
+    return [$u['ru_utime.tv_sec'] * 1000000000 + $u['ru_utime.tv_usec'] * 1000,
+            $u['ru_stime.tv_sec'] * 1000000000 + $u['ru_stime.tv_usec'] * 1000];
 }
 
-function read_ketu(): array {
+function read_ketu(bool $look): array {
     $s = daxdb_sesion();
     if (daxdb_ping($s) !== '0') exit("as400.php: ping failed\n");
     $rows = $bytes = 0;
     $row = [];
-    $c0 = cpu_ns();
+    $p0 = cpu_parts();
     $t0 = hrtime(true);
     $c = daxdb_exec($s, '0', SQL);
     if ($GLOBALS['daxrc'] !== 0) exit("as400.php: rc={$GLOBALS['daxrc']} {$GLOBALS['daxtxt']}\n");
-    while (($code = daxdb_fetch($c, $row)) === '') {
-        ++$rows;
-        foreach ($row as $v) $bytes += strlen($v);
+    if ($look) {
+        while (($code = daxdb_fetch($c, $row)) === '') {
+            ++$rows;
+            foreach ($row as $v) $bytes += strlen($v);
+        }
+    } else {
+        while (daxdb_fetch($c, $row) === '') ++$rows;
     }
     $t1 = hrtime(true);
-    $c1 = cpu_ns();
+    $p1 = cpu_parts();
     daxdb_end($s);
-    return [$rows, $bytes, $t1 - $t0, $c1 - $c0];
+    return [$rows, $bytes, $t1 - $t0, $p1[0] + $p1[1] - $p0[0] - $p0[1], $p1[0] - $p0[0], $p1[1] - $p0[1]];
 }
 
 function frame($sock, string $payload): string {
@@ -56,7 +65,7 @@ function read_raw(string $host, int $port): array {
     frame($sock, sprintf('20%03d%05d%s', 1, 26, 'WWW_COMPRI=,WWW_EBCDIC=0'));
     frame($sock, sprintf('01%03d%05d%05d', 1, 4096, 15));
     $bytes = $batches = 0;
-    $c0 = cpu_ns();
+    $p0 = cpu_parts();
     $t0 = hrtime(true);
     $sql = str_replace('MERKO_', '', SQL);
     $reply = frame($sock, sprintf('02%03d%03d%5d%s', 1, 1, strlen($sql) + 13, $sql));
@@ -70,9 +79,11 @@ function read_raw(string $host, int $port): array {
         $last = $reply[18] === '1';
     }
     $t1 = hrtime(true);
-    $c1 = cpu_ns();
-    return [0, $bytes, $t1 - $t0, $c1 - $c0];
+    $p1 = cpu_parts();
+    return [0, $bytes, $t1 - $t0, $p1[0] + $p1[1] - $p0[0] - $p0[1], $p1[0] - $p0[0], $p1[1] - $p0[1]];
 }
 
-[$rows, $bytes, $ns, $cpu] = $argv[1] === 'raw' ? read_raw($argv[2], (int)$argv[3]) : read_ketu();
-echo json_encode(['impl' => $argv[1], 'rows' => $rows, 'bytes' => $bytes, 'ns' => $ns, 'cpu_ns' => $cpu]), "\n";
+[$rows, $bytes, $ns, $cpu, $user, $system] =
+    $argv[1] === 'raw' ? read_raw($argv[2], (int)$argv[3]) : read_ketu($argv[1] !== 'fetch');
+echo json_encode(['impl' => $argv[1], 'rows' => $rows, 'bytes' => $bytes, 'ns' => $ns, 'cpu_ns' => $cpu,
+                  'user_ns' => $user, 'system_ns' => $system]), "\n";

@@ -4,6 +4,7 @@
 //   'S' a statement reply: its fields, its column block, then its first batch of rows;
 //   'B' a batch reply, its rows read with the column descriptions of byte 1..;
 //   'E' an error reply;
+//   'D' a frame of a document read: its sub-header, and the error reply when it says "ERR";
 //   any other byte: a column block (byte 1: irene) alone.
 // Besides memory faults it checks what must always hold: a row is read only from bytes
 // of the reply, every value fits its buffer and ends where its length says.
@@ -105,6 +106,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!reply_is_error(reply)) return 0;
       ListenerError e = reply_error(reply);
       check(e.code != 0 && e.text.size() < MAX_SERROR);
+      break;
+    }
+    case 'D': {
+      DocumentFrame f;
+      if (!parse_document_frame(reply, f, why)) {
+        check(reply.size() < 10);
+        return 0;
+      }
+      check(f.sctl.size() == 3 && f.data.data() == reply.data() + 10 &&
+            f.data.size() == reply.size() - 10);
+      ListenerError e;
+      // The text is the reply's own bytes after the code, never more than asked.
+      if (f.error() && parse_document_error(reply, 99, e, why))
+        check(e.code < 0 && e.text.size() <= 99 &&
+              reply.substr(reply[10] == '-' ? 16 : 15, e.text.size()) == e.text);
       break;
     }
     default:

@@ -37,5 +37,12 @@ foreach(backend sqlite postgresql)
     endif()
   endforeach()
 endforeach()
+# The AS/400 link: every page's slot opens a link of its own to the stand-in and closes
+# it at the end, so the pages are as few as those that reconnect.
+add_test(NAME threads_as400_link
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/threads/run_pages $<TARGET_FILE:threaded_host>
+                 $<TARGET_FILE:ketu> as400 link 8 ${KETU_RECONNECT_PAGES})
+set_tests_properties(threads_as400_link PROPERTIES LABELS "threads;zts" TIMEOUT 900
+  ENVIRONMENT "${SANITIZED_HOST_ENV}")
 # The SQL Server stand-in joins here once its layer is in: a backend "sqlserver" in the
 # list above, with its database made by run_pages.
