@@ -269,7 +269,7 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
       len = trimmed(raw, std::min<size_t>(len, MAX_VALUE));
       std::memcpy(out, raw, len);
     }
-    if (col.name_length == 6 && std::memcmp(col.nombre, "IDENTI", 6) == 0) {
+    if (col.nombre[0] == 'I' && std::strcmp(col.nombre, "IDENTI") == 0) {
       if (identi_trace)
         (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), out));
       size_t zeros = 0;

@@ -24,7 +24,7 @@ struct AreaOwner {
   ~AreaOwner() { free_area(a); }
   void column(int i, const char* name, int precision, int scale) {
     ColumnEntry& c = a->sql_def[i];
-    std::snprintf(c.nombre, sizeof c.nombre, "%s", name);
+    c.name_length = std::snprintf(c.nombre, sizeof c.nombre, "%s", name);
     c.precision = precision;
     c.scale = scale;
     a->ncolumnas = std::max(a->ncolumnas, i);
@@ -50,6 +50,9 @@ TEST(As400Rows, ValuesAreReadAsTheRowFormatSays) {
       {4, 2, "IMPORTE", "-0012" + SEP, "-00.12", 6},  // the sign widens and stops the zeros
       {4, 2, "IMPORTE", "5" + SEP, "0.05", 2},        // fewer digits than the scale
       {4, 2, "IMPORTE", SEP, "", 1},                  // empty stays empty
+      {3, 2, "IMPORTE", "-5" + SEP, "-0.05", 3},      // the zeros go after the sign
+      {6, 2, "IMPORTE", "000000" + SEP, "0.00", 7},   // one zero stays before the point
+      {80, 2, "IMPORTE", std::string(70, '0') + "7" + SEP, "0.07", 72},  // a long one
       {6, 0, "IDENTI", "000042" + SEP, "42", 7},
       {6, 0, "IDENTI", "000000" + SEP, "", 7},
       {6, 0, "NOMBRE", "ab  \r\n" + SEP, "ab", 7},

@@ -41,6 +41,7 @@ void describe(WorkArea& a, const std::vector<ColumnDescription>& cols) {
     ColumnEntry& c = a.sql_def[i];
     check(cols[i].nombre.size() < sizeof c.nombre);
     std::memcpy(c.nombre, cols[i].nombre.c_str(), cols[i].nombre.size() + 1);
+    c.name_length = static_cast<int32_t>(cols[i].nombre.size());
     c.precision = cols[i].precision;
     c.scale = cols[i].scale;
     check(c.precision >= 0 && c.precision < MAX_ITEM_BUFFER_SIZE);
