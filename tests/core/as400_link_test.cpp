@@ -200,6 +200,45 @@ TEST(As400Replies, SelectAndBatchReplies) {
                         b, why));
 }
 
+TEST(As400Replies, DocumentFramesAndTheirErrors) {
+  DocumentFrame f;
+  std::string why;
+  ASSERT_TRUE(parse_document_frame(std::string("12FIN00003a\0c", 13), f, why));
+  EXPECT_TRUE(f.last());
+  EXPECT_EQ(f.data, std::string_view("a\0c", 3));  // the data are the payload's, count or not
+  ASSERT_TRUE(parse_document_frame("12NEX00000", f, why));
+  EXPECT_FALSE(f.last() || f.error());
+  EXPECT_TRUE(f.data.empty());
+  EXPECT_FALSE(parse_document_frame("12NEX", f, why));  // shorter than its head
+  struct Case {
+    const char* reply;
+    bool reads;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"12ERR00005-00017hola!", true, -17, "hola!"},
+      {"13ERR0000500204hola!", true, -204, "hola!"},  // a positive code is a failure too
+      {"12ERR00000-00000", true, -1, ""},             // and so is 0
+      {"12ERR00004-00017hola!", true, -17, "hola"},   // a text shorter than the reply
+      {"12ERR00006-00017hola!", false, 0, ""},        // one that would end past it
+      {"12ERR0x005-00017hola!", false, 0, ""},        // a length that is not digits
+      {"12ERR00005-0a017hola!", false, 0, ""},        // nor a code
+      {"12ERR00005-0001", false, 0, ""},              // a code cut short
+      {"12ERR00099", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ListenerError e;
+    ASSERT_EQ(parse_document_error(c.reply, 99, e, why), c.reads) << c.reply;
+    if (!c.reads) continue;
+    EXPECT_EQ(e.code, c.code) << c.reply;
+    EXPECT_EQ(e.text, c.text) << c.reply;
+  }
+  ListenerError e;
+  const std::string long_text = "12ERR00200-00017" + std::string(200, 'x');
+  ASSERT_TRUE(parse_document_error(long_text, 99, e, why));
+  EXPECT_EQ(e.text.size(), 99u);
+}
+
 TEST(As400Tables, BuiltInAndFromTheFile) {
   EbcdicTables t;
   for (int d = 0; d < 10; ++d) EXPECT_EQ(t.tabla_ebcdic_ansi[0xF0 + d], '0' + d);
