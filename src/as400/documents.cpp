@@ -49,7 +49,10 @@ struct Transfer {
   const char* routine;
   Process& p() const { return c.p; }
   int igene() const { return c.igene; }
-  LinkSlot* slot() const { return p().as400 ? &p().as400->slots[c.igene] : nullptr; }
+  // The slot's link state; nullptr for a slot the link's tables do not reach.
+  LinkSlot* slot() const {
+    return p().as400 && slot_on_link(c.igene) ? &p().as400->slots[c.igene] : nullptr;
+  }
 
   void binary(int on) const {
     if (LinkSlot* s = slot()) s->db400_binario = on;

@@ -60,7 +60,10 @@ foreach ([['down', ['WWW_SERVPORT' => (string)$down['port']]], ['port out of ran
 // The link's tables end at slot 79.
 $st = as400_start($fixture, ['ports' => 2]);
 $r = as400_page($st, 'for ($i = 1; $i <= 80; $i++) $s = daxdb_sesion(); echo daxdb_ping($s), "\n";'
-                  . ' $c = daxdb_exec($s, "0", "SELECT 1 FROM MERKO_T"); echo "$daxrc $daxtxt\n";', ['WWW_GLOBAL' => '100']);
+                  . ' $c = daxdb_exec($s, "0", "SELECT 1 FROM MERKO_T"); echo "$daxrc $daxtxt\n";'
+                  . ' $daxrc = 0; echo daxdb_graba_grafico($s, "T", "X", "1", __FILE__, ""), " $daxrc $daxtxt\n";'
+                  . ' $daxrc = 0; echo daxdb_lee_grafico($s, "T", "X", "1", getenv("WWW_ROOT") . "/tmp/o.bin", ""), " $daxrc $daxtxt\n";',
+                ['WWW_GLOBAL' => '100']);
 echo "slot 80: ", $r['out'];
 as400_stop($st);
 // Without the AS/400, nothing is sent.
@@ -89,4 +92,6 @@ unknown host:  <BR> <BR> En estos momentos no se dispone de una conexion con el 
 no host:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVAS no tiene valor)
 slot 80: daxdb_ping - sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)<br>1
 -9998 Sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)
+1 -9998 Sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)
+1 -9998 Sesion (80) fuera del enlace con el ISERIES (sesiones 1 a 79)
 not in use: string(1) "0" string(0) "" string(0) ""
