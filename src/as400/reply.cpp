@@ -243,20 +243,30 @@ size_t place_point(char* value, size_t len, size_t scale) {
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
               const std::function<void(std::string_view)>* identi_trace) {
   const char sep = static_cast<char>(separator);
-  if (a.ncolumnas < 0 || pos >= data.size()) return false;  // a row has a column and a byte
-  for (int i = 0; i <= a.ncolumnas && i < MDEF; ++i) {
+  const char* const bytes = data.data();
+  const size_t size = data.size();
+  // The position in a local of its own: the library calls below could otherwise make
+  // the compiler reload it through the reference after each of them.
+  size_t at = pos;
+  if (a.ncolumnas < 0 || at >= size) return false;  // a row has a column and a byte
+  const int last = std::min(a.ncolumnas, MDEF - 1);
+  bool whole = true;
+  for (int i = 0; i <= last; ++i) {
     ColumnEntry& col = a.sql_def[i];
-    if (pos >= data.size()) return false;
-    const size_t start = pos;
-    size_t len = 0;
-    if (data[pos] != sep) {
-      const size_t width = static_cast<size_t>(col.precision) + (data[pos] == '-' ? 1 : 0);
-      const size_t limit = std::min(width, data.size() - pos);
-      const void* stop = std::memchr(data.data() + pos, sep, limit);
-      len = stop ? static_cast<const char*>(stop) - (data.data() + pos) : limit;
+    if (at >= size) {
+      whole = false;
+      break;
     }
-    const char* raw = data.data() + pos;
-    pos += len;
+    const size_t start = at;
+    const char* raw = bytes + at;
+    size_t len = 0;
+    if (*raw != sep) {
+      const size_t width = static_cast<size_t>(col.precision) + (*raw == '-' ? 1 : 0);
+      const size_t limit = std::min(width, size - at);
+      const void* stop = std::memchr(raw, sep, limit);
+      len = stop ? static_cast<size_t>(static_cast<const char*>(stop) - raw) : limit;
+    }
+    at += len;
     char* out = col.valor;
     if (col.scale > 0 && len > 0) {
       // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
@@ -280,10 +290,14 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     }
     out[len] = '\0';
     col.value_length = static_cast<int32_t>(len);
-    if (pos < data.size() && data[pos] == sep) ++pos;
-    if (pos == start) return false;  // a value of no byte at all: the row does not read
+    if (at < size && bytes[at] == sep) ++at;
+    if (at == start) {  // a value of no byte at all: the row does not read
+      whole = false;
+      break;
+    }
   }
-  return true;
+  pos = at;
+  return whole;
 }
 
 }  // namespace ketu
