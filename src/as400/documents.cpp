@@ -115,9 +115,8 @@ struct Transfer {
     return s.has_buffers() && s.petierror == 0 && s.db400_conectado == 1;
   }
 
-  // The request header of "12INI" or "13INI" in the message buffer; false (with the
-  // failure) when a name does not fit its field.
-  bool build_request(const char* code) const {
+  // Whether the names fit the fields of the request (the failure when they do not).
+  bool names_fit() const {
     const struct {
       const std::string& value;
       size_t field;
@@ -132,10 +131,14 @@ struct Transfer {
                                                f.what, f.value.size(), f.field));
         return false;
       }
+    return true;
+  }
+
+  // The request header of "12INI" or "13INI" in the message buffer.
+  void build_request(const char* code) const {
     std::snprintf(slot()->db400_mensaje.get(), FRAME_SIZE, "%s%.5d%-42s%-30s%-16s", code,
                   static_cast<int>(TABLE_FIELD + COLUMN_FIELD + RECORD_FIELD), c.table.c_str(),
                   c.column.c_str(), c.record.c_str());
-    return true;
   }
 
   // The listener's "ERR" reply (in ANSI) into the document texts; its code.
@@ -203,8 +206,9 @@ int db400_graba_grafico(DocumentCall& c) {
   General& g = p.general[igene];
   g.document_text1.clear();
   g.document_text2.clear();
+  if (!t.names_fit()) return ERROR_DOCUMENT_REFUSED;
   if (!t.ready()) return t.unavailable();
-  if (!t.build_request("13INI")) return ERROR_DOCUMENT_REFUSED;
+  t.build_request("13INI");
   LinkSlot& s = *t.slot();
   char* m = s.db400_mensaje.get();
   slot_log1f(p, igene, "db400_graba_grafico. KK Peticion [%s]\n", m);
@@ -269,8 +273,9 @@ int db400_lee_grafico(DocumentCall& c) {
     }
     slot_log1f(p, igene, "db400_lee_grafico. Comprobada apertura (%s) \n", c.file.c_str());
   }
+  if (!t.names_fit()) return ERROR_DOCUMENT_REFUSED;
   if (!t.ready()) return t.unavailable();
-  if (!t.build_request("12INI")) return ERROR_DOCUMENT_REFUSED;
+  t.build_request("12INI");
   LinkSlot& s = *t.slot();
   char* m = s.db400_mensaje.get();
   slot_log1f(p, igene, "db400_lee_grafico. Peticion [%s]\n", m);
