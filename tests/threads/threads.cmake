@@ -38,10 +38,12 @@ foreach(backend sqlite postgresql)
   endforeach()
 endforeach()
 # The AS/400 link: every page's slot opens a link of its own to the stand-in and closes
-# it at the end, so the pages are as few as those that reconnect.
+# it at the end. Each link leaves a loopback port in TIME_WAIT for a minute, and such a
+# port is refused to a server that would listen on it (the test clusters' ports lie in
+# the range the system hands out): 100 pages a thread keep that churn small.
 add_test(NAME threads_as400_link
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/threads/run_pages $<TARGET_FILE:threaded_host>
-                 $<TARGET_FILE:ketu> as400 link 8 ${KETU_RECONNECT_PAGES})
+                 $<TARGET_FILE:ketu> as400 link 8 100)
 set_tests_properties(threads_as400_link PROPERTIES LABELS "threads;zts" TIMEOUT 900
   ENVIRONMENT "${SANITIZED_HOST_ENV}")
 # The SQL Server stand-in joins here once its layer is in: a backend "sqlserver" in the
