@@ -79,6 +79,16 @@ int fail_detection(Process& p, int igene, int fd, const std::string& why) {
   return -1;
 }
 
+// A socket for the link. Each closed link leaves its local port, one the system picked,
+// waiting a minute (TIME_WAIT); marked reusable, that port never keeps a server of the
+// host from starting to listen on it meanwhile.
+int link_socket() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // a nicety only
+  return fd;
+}
+
 }  // namespace
 
 int db400_detecta_port(Process& p, int igene, const std::string& server, int base_port) {
@@ -89,7 +99,7 @@ int db400_detecta_port(Process& p, int igene, const std::string& server, int bas
   if (multias.empty() || multias[0] == '0') return base_port;
   if (!port_in_range(base_port))
     return fail_detection(p, igene, -1, strprintf("WWW_SERVPORT fuera de rango (%d)", base_port));
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int fd = link_socket();
   if (fd < 0) {
     slot_log1(p, igene, "db400_detecta_port. Error al ejecutar funcion socket.\n");
     return fail_detection(p, igene, -1, "sin socket");
@@ -222,7 +232,7 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
   }
   slot_log1f(p, igene, "db400_abrir_bd. Servidor as asignado (%s) puerto (%d) ...\n",
              server.c_str(), static_cast<int>(port));
-  s.db400_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  s.db400_socket = link_socket();
   if (s.db400_socket < 0) {
     slot_log1f(p, igene, "db400_abrir_bd. h_errno = %d  sd=%d\n", errno, s.db400_socket);
     return attempt_failed(p, igene, "sin socket");
