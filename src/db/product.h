@@ -69,6 +69,7 @@ struct DocumentCall {
   const char* function = "";  // the PHP function, for its traces
   std::string table, column;
   std::string condition;    // the row condition, its values as literals
+  std::string key, key_columns;  // as the page gave them, for the products' traces
   bool table_hint = false;  // whether the product takes "WITH (NOLOCK)"
   int fd = -1;              // store: the open file of file_size bytes
   long long file_size = 0;

@@ -112,4 +112,11 @@ RowCondition equals_condition(std::string_view column, std::string_view value) {
   return checked_length(std::string(column) + " = " + *literal);
 }
 
+RowCondition rowid_condition(std::string_view key) {
+  if (key.size() > MAX_KEY_TEXT)
+    return refused(strprintf("Valor de clave demasiado largo (%zu caracteres, maximo %zu)",
+                             key.size(), MAX_KEY_TEXT));
+  return equals_condition("ROWID", key);
+}
+
 }  // namespace ketu

@@ -36,5 +36,7 @@ RowCondition row_condition(std::string_view key, std::string_view key_columns);
 
 // column = 'value', for the one-key lookups (the image tables, a ROWID).
 RowCondition equals_condition(std::string_view column, std::string_view value);
+// ROWID = 'key': a key value like any other, of at most MAX_KEY_TEXT characters.
+RowCondition rowid_condition(std::string_view key);
 
 }  // namespace ketu

@@ -114,7 +114,8 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
 // reported to the page.
 std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, const char* fn,
                                          const std::string& table, const std::string& column,
-                                         const RowCondition& cond, bool table_hint,
+                                         const RowCondition& cond, const std::string& key,
+                                         const std::string& keys, bool table_hint,
                                          const std::string& file, bool file_needed) {
   std::string why = bad_names(table, column);
   if (why.empty() && !cond.ok()) why = cond.error;
@@ -132,6 +133,8 @@ std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, cons
   call->table = table;
   call->column = column;
   call->condition = cond.sql;
+  call->key = key;
+  call->key_columns = keys;
   call->table_hint = table_hint;
   call->file = file;
   return call;
@@ -172,11 +175,11 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
   const ProductLayer* l = layer(route.product);
   if (!l || !l->store_document)
     return refuse(p, host, igene, fn, no_way(p, "guardar el documento"));
-  const RowCondition cond = document_by_rowid(p.settings, route.product)
-                                ? equals_condition("ROWID", key)
+  const RowCondition cond = document_by_rowid(p.settings, route.product, false, keys)
+                                ? rowid_condition(key)
                                 : row_condition(key, keys);
-  std::optional<DocumentCall> prepared =
-      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, true);
+  std::optional<DocumentCall> prepared = prepare_call(p, host, igene, fn, table, column, cond, key,
+                                                      keys, route.table_hint, file, true);
   if (!prepared) return DocAnswer::failed;
   DocumentCall& call = *prepared;
   call.fd = open_document(p, host, igene, file, call.file_size);
@@ -236,11 +239,11 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   const ProductLayer* l = layer(route.product);
   if (!l || !l->read_document)
     return failed(refuse(p, host, igene, fn, no_way(p, "leer el documento")));
-  const RowCondition cond = !to_page && document_by_rowid(p.settings, route.product)
-                                ? equals_condition("ROWID", key)
+  const RowCondition cond = document_by_rowid(p.settings, route.product, to_page, keys)
+                                ? rowid_condition(key)
                                 : row_condition(key, keys);
-  std::optional<DocumentCall> prepared =
-      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, !to_page);
+  std::optional<DocumentCall> prepared = prepare_call(p, host, igene, fn, table, column, cond, key,
+                                                      keys, route.table_hint, file, !to_page);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   call.to_page = to_page;
@@ -278,8 +281,9 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   };
   const ProductLayer* l = layer(product);
   if (!l || !l->read_image) return failed(refuse(p, host, igene, fn, no_way(p, "leer la imagen")));
-  std::optional<DocumentCall> prepared = prepare_call(
-      p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), true, file, true);
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), key, "",
+                   true, file, true);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());
