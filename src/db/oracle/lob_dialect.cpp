@@ -54,6 +54,26 @@ std::string range_of(LobDialect d, std::string_view column, unsigned long long o
   return strprintf("substr(%s, %llu, %llu)", c.c_str(), offset, length);
 }
 
+bool writes_by_stage(LobDialect d) {
+  return d == LobDialect::postgresql;
+}
+
+std::string_view stage_first_piece(LobDialect) {
+  return "SELECT lo_from_bytea(0, ?)";
+}
+
+std::string stage_next_piece(LobDialect, unsigned long long stage, unsigned long long offset) {
+  return strprintf("SELECT lo_put(%llu, %llu, ?)", stage, offset);
+}
+
+std::string stage_value(LobDialect, unsigned long long stage) {
+  return strprintf("lo_get(%llu)", stage);
+}
+
+std::string stage_drop(LobDialect, unsigned long long stage) {
+  return strprintf("SELECT lo_unlink(%llu)", stage);
+}
+
 short binary_parameter_type(LobDialect d) {
   return d == LobDialect::postgresql ? SQL_VARBINARY : SQL_LONGVARBINARY;
 }

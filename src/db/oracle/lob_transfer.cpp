@@ -344,8 +344,7 @@ int OCI_lee_grafico(LobCall& c) {
   c.statement = "OCILobRead " + c.stabla + "." + c.simagen + " WHERE " + c.sclave;
   uint32_t amtp = text_len;
   int piece = OCI_FIRST_PIECE;
-  status = OCILobRead(t.svc(), t.err(), t.locator(), &amtp, 1, buf.data(), bufl,
-                      &piece);
+  status = OCILobRead(t.svc(), t.err(), t.locator(), &amtp, 1, buf.data(), bufl, &piece);
   slot_log1f(c.p, igene,
              "OCI_lee_grafico(%d). (a). status(%d), piece(%d), amtp(%u), text_len(%u)\n", igene,
              status, piece, amtp, text_len);
@@ -356,8 +355,7 @@ int OCI_lee_grafico(LobCall& c) {
     if (status == OCI_SUCCESS) return t.commit();
     remainder -= static_cast<long long>(LOB_PIECE);
     amtp = 0;
-    status = OCILobRead(t.svc(), t.err(), t.locator(), &amtp, 1, buf.data(), bufl,
-                        &piece);
+    status = OCILobRead(t.svc(), t.err(), t.locator(), &amtp, 1, buf.data(), bufl, &piece);
     slot_log1f(c.p, igene,
                "OCI_lee_grafico(%d). (b). status(%d), piece(%d), amtp(%u), text_len(%u), "
                "remainder(%lld)\n",

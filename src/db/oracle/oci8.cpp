@@ -37,7 +37,8 @@ struct OCILobLocator {
   enum class Transfer { none, writing, reading } transfer = Transfer::none;
   SQLHSTMT hstmt = SQL_NULL_HSTMT;
   unsigned long long total = 0, done = 0;
-  SQLLEN indicator = 0;  // the data-at-execution parameter's, alive until its last piece
+  unsigned long long stage = 0;  // a staged write's large object on the server
+  SQLLEN indicator = 0;          // the data-at-execution parameter's, alive until its last piece
 };
 
 struct OCIStmt {
@@ -102,6 +103,14 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && to_upper(text.substr(0, prefix.size())) == prefix;
 }
 
+// The row lock that ends the statement, if any.
+std::string lock_of(std::string_view text) {
+  constexpr std::string_view lock = " FOR UPDATE";
+  if (text.size() > lock.size() && to_upper(text.substr(text.size() - lock.size())) == lock)
+    return std::string(lock);
+  return "";
+}
+
 // Table, column and condition of "SELECT <column> FROM <table> WHERE <condition>",
 // with the row lock that may end it: the only statement whose BLOB a locator can name.
 bool point_locator(std::string_view text, OCILobLocator& loc) {
@@ -115,10 +124,7 @@ bool point_locator(std::string_view text, OCILobLocator& loc) {
   if (where == std::string_view::npos) return false;
   const std::string_view table = text.substr(0, where);
   std::string_view condition = text.substr(where + 7);
-  constexpr std::string_view lock = " FOR UPDATE";
-  if (condition.size() > lock.size() &&
-      to_upper(condition.substr(condition.size() - lock.size())) == lock)
-    condition.remove_suffix(lock.size());
+  condition.remove_suffix(lock_of(condition).size());
   auto one_word = [](std::string_view s) {
     return !s.empty() && s.find_first_of(" \t\r\n,()'\"") == std::string_view::npos;
   };
@@ -179,6 +185,83 @@ int read_range(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, void* buf
     return failure(errhp, -1, "the LOB is shorter than asked");
   *amtp = static_cast<uint32_t>(length);
   return OCI_SUCCESS;
+}
+
+// The UPDATE of a write whose value is empty.
+SQLRETURN write_empty(OCISvcCtx* svchp, OCILobLocator* locp) {
+  return exec_direct(locp->hstmt, "UPDATE " + locp->table + " SET " + locp->column + " = " +
+                                      std::string(empty_blob(svchp->dialect)) + " WHERE " +
+                                      locp->condition);
+}
+
+// A streamed write: the UPDATE with its value as a data-at-execution parameter of the
+// LOB's whole length, left waiting for the pieces.
+int begin_streamed_write(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  locp->indicator = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(locp->total));
+  SQLRETURN rc = SQLBindParameter(locp->hstmt, 1, SQL_PARAM_INPUT, SQL_C_BINARY,
+                                  binary_parameter_type(svchp->dialect),
+                                  static_cast<SQLULEN>(locp->total), 0, locp, 0, &locp->indicator);
+  if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLBindParameter");
+  rc = exec_direct(locp->hstmt, "UPDATE " + locp->table + " SET " + locp->column + " = ? WHERE " +
+                                    locp->condition);
+  SQLPOINTER asked = nullptr;
+  if (rc == SQL_NEED_DATA) rc = SQLParamData(locp->hstmt, &asked);
+  if (rc == SQL_NEED_DATA) return OCI_SUCCESS;
+  if (odbc_ok(rc)) return failure(errhp, -1, "the driver asked for no data");
+  return driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect");
+}
+
+int put_streamed(OCIError* errhp, OCILobLocator* locp, const void* bufp, uint32_t bufl) {
+  if (!odbc_ok(SQLPutData(locp->hstmt, const_cast<void*>(bufp), static_cast<SQLLEN>(bufl))))
+    return driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLPutData");
+  return OCI_SUCCESS;
+}
+
+// A staged write: each piece goes into a large object of the transaction on the
+// server, which the last one turns into the column's value.
+int put_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, const void* bufp,
+               uint32_t bufl) {
+  SQLHSTMT h = locp->hstmt;
+  SQLFreeStmt(h, SQL_CLOSE);
+  SQLFreeStmt(h, SQL_RESET_PARAMS);
+  locp->indicator = static_cast<SQLLEN>(bufl);
+  SQLRETURN rc = SQLBindParameter(
+      h, 1, SQL_PARAM_INPUT, SQL_C_BINARY, binary_parameter_type(svchp->dialect), bufl, 0,
+      const_cast<void*>(bufp), static_cast<SQLLEN>(bufl), &locp->indicator);
+  if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLBindParameter");
+  const std::string sql = locp->stage == 0
+                              ? std::string(stage_first_piece(svchp->dialect))
+                              : stage_next_piece(svchp->dialect, locp->stage, locp->done);
+  rc = exec_direct(h, sql);
+  if (odbc_ok(rc) && locp->stage == 0) {
+    rc = SQLFetch(h);
+    SQLLEN indicator = 0;
+    long long stage = 0;
+    if (odbc_ok(rc)) rc = SQLGetData(h, 1, SQL_C_SBIGINT, &stage, 0, &indicator);
+    if (odbc_ok(rc) && (indicator == SQL_NULL_DATA || stage <= 0))
+      return failure(errhp, -1, "the server gave no large object for the pieces");
+    locp->stage = static_cast<unsigned long long>(stage);
+  }
+  if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
+  SQLFreeStmt(h, SQL_CLOSE);
+  SQLFreeStmt(h, SQL_RESET_PARAMS);
+  return OCI_SUCCESS;
+}
+
+int finish_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  SQLRETURN rc = exec_direct(locp->hstmt, "UPDATE " + locp->table + " SET " + locp->column + " = " +
+                                              stage_value(svchp->dialect, locp->stage) + " WHERE " +
+                                              locp->condition);
+  if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+    return end_transfer(locp, driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect"));
+  SQLLEN rows = 0;
+  if (rc != SQL_NO_DATA) SQLRowCount(locp->hstmt, &rows);
+  if (rows == 0) return end_transfer(locp, failure(errhp, -1, "the LOB's row is gone"));
+  SQLFreeStmt(locp->hstmt, SQL_CLOSE);
+  rc = exec_direct(locp->hstmt, stage_drop(svchp->dialect, locp->stage));
+  if (!odbc_ok(rc))
+    return end_transfer(locp, driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect"));
+  return end_transfer(locp, OCI_SUCCESS);
 }
 
 // Ends a write's statement once its data is all given: the row must have taken it.
@@ -279,7 +362,10 @@ int OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, int iters)
   SQLHSTMT h = new_statement(svchp, errhp);
   if (h == SQL_NULL_HSTMT) return OCI_ERROR;
   int status = OCI_SUCCESS;
-  SQLRETURN rc = exec_direct(h, stmtp->text);
+  // The locator's SELECT finds (and locks) the row without moving the value: a driver
+  // that fetches whole rows would otherwise hold the entire document here.
+  SQLRETURN rc =
+      exec_direct(h, loc ? "SELECT 1" + where_clause(*loc) + lock_of(stmtp->text) : stmtp->text);
   // A searched UPDATE that finds no row answers SQL_NO_DATA: a success that changed nothing.
   if (!odbc_ok(rc) && rc != SQL_NO_DATA) {
     status = driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
@@ -365,63 +451,44 @@ int OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, uint32_t
   if (!svchp || !errhp || !locp || !amtp || (!bufp && bufl > 0)) return OCI_INVALID_HANDLE;
   clear(errhp);
   using Transfer = OCILobLocator::Transfer;
-  const bool starts = piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE;
-  if (starts) {
+  const bool staged = writes_by_stage(svchp->dialect);
+  if (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE) {
     if (!locp->pointed) return not_pointed(errhp);
     if (offset != 1) return failure(errhp, -1, "a LOB is written from its first byte");
     end_transfer(locp, OCI_SUCCESS);
     locp->total = *amtp;
     locp->done = 0;
+    locp->stage = 0;
     if (piece == OCI_ONE_PIECE && bufl != *amtp)
       return failure(errhp, -1, "a LOB written as one piece is given whole");
     locp->hstmt = new_statement(svchp, errhp);
     if (locp->hstmt == SQL_NULL_HSTMT) return OCI_ERROR;
     locp->transfer = Transfer::writing;
-    // An empty value is given at once; any other comes piece by piece.
-    static char no_bytes = 0;
-    const bool empty = locp->total == 0;
-    locp->indicator = empty ? 0 : SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(locp->total));
-    SQLRETURN rc = SQLBindParameter(
-        locp->hstmt, 1, SQL_PARAM_INPUT, SQL_C_BINARY, binary_parameter_type(svchp->dialect),
-        static_cast<SQLULEN>(empty ? 1 : locp->total), 0,
-        empty ? static_cast<SQLPOINTER>(&no_bytes) : static_cast<SQLPOINTER>(locp), 0,
-        &locp->indicator);
-    if (!odbc_ok(rc))
-      return end_transfer(locp,
-                          driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLBindParameter"));
-    const std::string sql =
-        "UPDATE " + locp->table + " SET " + locp->column + " = ? WHERE " + locp->condition;
-    rc = exec_direct(locp->hstmt, sql);
-    if (empty) {
-      if (bufl != 0 || piece != OCI_ONE_PIECE)
-        return end_transfer(locp, failure(errhp, -1, "more bytes than the LOB's length"));
-      return finish_write(errhp, locp, rc);
-    }
-    SQLPOINTER asked = nullptr;
-    if (rc == SQL_NEED_DATA) rc = SQLParamData(locp->hstmt, &asked);
-    if (rc != SQL_NEED_DATA) {
-      if (odbc_ok(rc)) rc = SQL_ERROR;  // data-at-execution that asks for no data
-      return end_transfer(locp,
-                          driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect"));
+    if (locp->total == 0) return finish_write(errhp, locp, write_empty(svchp, locp));
+    if (!staged) {
+      const int status = begin_streamed_write(svchp, errhp, locp);
+      if (status != OCI_SUCCESS) return end_transfer(locp, status);
     }
   } else if (locp->transfer != Transfer::writing ||
              (piece != OCI_NEXT_PIECE && piece != OCI_LAST_PIECE)) {
     return failure(errhp, -1, "no LOB write is under way");
   }
   const bool last = piece == OCI_ONE_PIECE || piece == OCI_LAST_PIECE;
-  if (locp->done + bufl > locp->total || (last && locp->done + bufl != locp->total) ||
-      (!last && bufl == 0))
+  if (locp->done + bufl > locp->total || (last && locp->done + bufl != locp->total) || bufl == 0)
     return end_transfer(locp, failure(errhp, -1,
                                       strprintf("pieces of %llu bytes for a LOB of %llu",
                                                 locp->done + bufl, locp->total)));
-  SQLRETURN rc = SQLPutData(locp->hstmt, const_cast<void*>(bufp), static_cast<SQLLEN>(bufl));
-  if (!odbc_ok(rc))
-    return end_transfer(locp, driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLPutData"));
+  const int status =
+      staged ? put_staged(svchp, errhp, locp, bufp, bufl) : put_streamed(errhp, locp, bufp, bufl);
+  if (status != OCI_SUCCESS) return end_transfer(locp, status);
   locp->done += bufl;
   *amtp = bufl;
   if (!last) return OCI_NEED_DATA;
-  SQLPOINTER asked = nullptr;
-  return finish_write(errhp, locp, SQLParamData(locp->hstmt, &asked));
+  if (!staged) {
+    SQLPOINTER asked = nullptr;
+    return finish_write(errhp, locp, SQLParamData(locp->hstmt, &asked));
+  }
+  return finish_staged(svchp, errhp, locp);
 }
 
 int OCITransCommit(OCISvcCtx* svchp, OCIError* errhp) {
