@@ -58,20 +58,21 @@ bool writes_by_stage(LobDialect d) {
   return d == LobDialect::postgresql;
 }
 
-std::string_view stage_first_piece(LobDialect) {
-  return "SELECT lo_from_bytea(0, ?)";
+std::string_view stage_table(LobDialect) {
+  return "CREATE TEMPORARY TABLE IF NOT EXISTS ketu_lob_pieces (n integer, piece bytea) "
+         "ON COMMIT DELETE ROWS";
 }
 
-std::string stage_next_piece(LobDialect, unsigned long long stage, unsigned long long offset) {
-  return strprintf("SELECT lo_put(%llu, %llu, ?)", stage, offset);
+std::string stage_piece(LobDialect, unsigned long long n) {
+  return strprintf("INSERT INTO ketu_lob_pieces (n, piece) VALUES (%llu, ?)", n);
 }
 
-std::string stage_value(LobDialect, unsigned long long stage) {
-  return strprintf("lo_get(%llu)", stage);
+std::string_view stage_value(LobDialect) {
+  return "(SELECT string_agg(piece, ''::bytea ORDER BY n) FROM ketu_lob_pieces)";
 }
 
-std::string stage_drop(LobDialect, unsigned long long stage) {
-  return strprintf("SELECT lo_unlink(%llu)", stage);
+std::string_view stage_clear(LobDialect) {
+  return "DELETE FROM ketu_lob_pieces";
 }
 
 short binary_parameter_type(LobDialect d) {

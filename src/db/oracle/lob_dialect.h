@@ -12,7 +12,7 @@ namespace ketu::oci8 {
 enum class LobDialect {
   oracle,      // BLOB: EMPTY_BLOB(), FOR UPDATE, DBMS_LOB.GETLENGTH; the driver streams LOBs
   postgresql,  // bytea: '' as the empty value, FOR UPDATE, octet_length; written through a
-               // large object of the transaction, read by ranges
+               // temporary table of pieces, read by ranges
   sqlite,      // blob: X'' as the empty value, no row locks (the file lock serves)
 };
 
@@ -31,18 +31,18 @@ bool reads_by_range(LobDialect d);
 // The bytes from offset (1: the first) on, at most length of them, as an expression.
 std::string range_of(LobDialect d, std::string_view column, unsigned long long offset,
                      unsigned long long length);
-// Whether a write goes in pieces into a large object on the server, which its end
-// turns into the column's value, rather than streamed into one UPDATE: a driver that
-// gathers a whole parameter in memory (psqlODBC) would otherwise hold the document,
-// and more than once.
+// Whether a write goes in pieces into a table of the session on the server, which its
+// end turns into the column's value, rather than streamed into one UPDATE: a driver that
+// gathers a whole parameter in memory (psqlODBC) would otherwise hold the document, and
+// more than once.
 bool writes_by_stage(LobDialect d);
-// The statements of a staged write: the first piece makes the large object (the
-// statement answers its number), the next ones go in at their offset (0: the first
-// byte), the value of the whole, and the large object's end.
-std::string_view stage_first_piece(LobDialect d);
-std::string stage_next_piece(LobDialect d, unsigned long long stage, unsigned long long offset);
-std::string stage_value(LobDialect d, unsigned long long stage);
-std::string stage_drop(LobDialect d, unsigned long long stage);
+// The statements of a staged write: the table of the pieces (made once per session,
+// emptied at every commit), the n-th piece (from 0) as the parameter, the value of the
+// whole, and the emptying of the table once the value is in.
+std::string_view stage_table(LobDialect d);
+std::string stage_piece(LobDialect d, unsigned long long n);
+std::string_view stage_value(LobDialect d);
+std::string_view stage_clear(LobDialect d);
 // The SQL type a binary parameter is given: psqlODBC takes a long binary parameter for a
 // large object, not for a bytea.
 short binary_parameter_type(LobDialect d);

@@ -37,7 +37,7 @@ struct OCILobLocator {
   enum class Transfer { none, writing, reading } transfer = Transfer::none;
   SQLHSTMT hstmt = SQL_NULL_HSTMT;
   unsigned long long total = 0, done = 0;
-  unsigned long long stage = 0;  // a staged write's large object on the server
+  unsigned long long stage = 0;  // the pieces a staged write has put on the server
   SQLLEN indicator = 0;          // the data-at-execution parameter's, alive until its last piece
 };
 
@@ -217,32 +217,24 @@ int put_streamed(OCIError* errhp, OCILobLocator* locp, const void* bufp, uint32_
   return OCI_SUCCESS;
 }
 
-// A staged write: each piece goes into a large object of the transaction on the
-// server, which the last one turns into the column's value.
+// A staged write: each piece goes into a table of the session on the server, which the
+// last one turns into the column's value.
 int put_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, const void* bufp,
                uint32_t bufl) {
   SQLHSTMT h = locp->hstmt;
   SQLFreeStmt(h, SQL_CLOSE);
   SQLFreeStmt(h, SQL_RESET_PARAMS);
+  if (locp->stage == 0 && !odbc_ok(exec_direct(h, std::string(stage_table(svchp->dialect)))))
+    return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
+  SQLFreeStmt(h, SQL_CLOSE);
   locp->indicator = static_cast<SQLLEN>(bufl);
   SQLRETURN rc = SQLBindParameter(
       h, 1, SQL_PARAM_INPUT, SQL_C_BINARY, binary_parameter_type(svchp->dialect), bufl, 0,
       const_cast<void*>(bufp), static_cast<SQLLEN>(bufl), &locp->indicator);
   if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLBindParameter");
-  const std::string sql = locp->stage == 0
-                              ? std::string(stage_first_piece(svchp->dialect))
-                              : stage_next_piece(svchp->dialect, locp->stage, locp->done);
-  rc = exec_direct(h, sql);
-  if (odbc_ok(rc) && locp->stage == 0) {
-    rc = SQLFetch(h);
-    SQLLEN indicator = 0;
-    long long stage = 0;
-    if (odbc_ok(rc)) rc = SQLGetData(h, 1, SQL_C_SBIGINT, &stage, 0, &indicator);
-    if (odbc_ok(rc) && (indicator == SQL_NULL_DATA || stage <= 0))
-      return failure(errhp, -1, "the server gave no large object for the pieces");
-    locp->stage = static_cast<unsigned long long>(stage);
-  }
-  if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
+  if (!odbc_ok(exec_direct(h, stage_piece(svchp->dialect, locp->stage))))
+    return driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
+  ++locp->stage;
   SQLFreeStmt(h, SQL_CLOSE);
   SQLFreeStmt(h, SQL_RESET_PARAMS);
   return OCI_SUCCESS;
@@ -250,7 +242,7 @@ int put_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, const voi
 
 int finish_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
   SQLRETURN rc = exec_direct(locp->hstmt, "UPDATE " + locp->table + " SET " + locp->column + " = " +
-                                              stage_value(svchp->dialect, locp->stage) + " WHERE " +
+                                              std::string(stage_value(svchp->dialect)) + " WHERE " +
                                               locp->condition);
   if (!odbc_ok(rc) && rc != SQL_NO_DATA)
     return end_transfer(locp, driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect"));
@@ -258,8 +250,8 @@ int finish_staged(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
   if (rc != SQL_NO_DATA) SQLRowCount(locp->hstmt, &rows);
   if (rows == 0) return end_transfer(locp, failure(errhp, -1, "the LOB's row is gone"));
   SQLFreeStmt(locp->hstmt, SQL_CLOSE);
-  rc = exec_direct(locp->hstmt, stage_drop(svchp->dialect, locp->stage));
-  if (!odbc_ok(rc))
+  rc = exec_direct(locp->hstmt, std::string(stage_clear(svchp->dialect)));
+  if (!odbc_ok(rc) && rc != SQL_NO_DATA)
     return end_transfer(locp, driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLExecDirect"));
   return end_transfer(locp, OCI_SUCCESS);
 }
