@@ -139,7 +139,8 @@ class Transfer {
     else if (!reported_)
       OCI_checkerr(c_.p, status, err(), c_.igene, c_.statement);
     if (c_.error == 0) c_.error = -1;
-    const bool lost = OCIErrorLostConnection(err());
+    const bool lost =
+        OCIErrorLostConnection(err()) || (svc() && OCIPing(svc(), err()) != OCI_SUCCESS);
     stmt_.release();
     if (svc() && !lost) {
       const int rb = OCITransRollback(svc(), err());

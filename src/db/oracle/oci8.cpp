@@ -548,4 +548,18 @@ bool OCIErrorLostConnection(const OCIError* errhp) {
   return errhp && errhp->lost_connection;
 }
 
+int OCIPing(OCISvcCtx* svchp, OCIError* errhp) {
+  if (!svchp || !errhp) return OCI_INVALID_HANDLE;
+  clear(errhp);
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  const SQLRETURN rc =
+      SQLGetConnectAttr(svchp->logon.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+  if (odbc_ok(rc) && dead == SQL_CD_TRUE) {
+    failure(errhp, -1, "the connection is gone");
+    errhp->lost_connection = true;
+    return OCI_ERROR;
+  }
+  return OCI_SUCCESS;
+}
+
 }  // namespace ketu::oci8

@@ -97,5 +97,8 @@ int OCILogoff(OCISvcCtx* svchp, OCIError* errhp);
 int OCIErrorGet(OCIError* errhp, int recordno, int* errcodep, char* bufp, size_t bufsiz);
 // Whether that failure lost the connection: the session must log on again.
 bool OCIErrorLostConnection(const OCIError* errhp);
+// OCI_SUCCESS while the connection of the service context is alive, as its driver
+// knows it (a server that ended it may have said so in a way of its own).
+int OCIPing(OCISvcCtx* svchp, OCIError* errhp);
 
 }  // namespace ketu::oci8
