@@ -354,10 +354,12 @@ int OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, int iters)
   SQLHSTMT h = new_statement(svchp, errhp);
   if (h == SQL_NULL_HSTMT) return OCI_ERROR;
   int status = OCI_SUCCESS;
-  // The locator's SELECT finds (and locks) the row without moving the value: a driver
-  // that fetches whole rows would otherwise hold the entire document here.
-  SQLRETURN rc =
-      exec_direct(h, loc ? "SELECT 1" + where_clause(*loc) + lock_of(stmtp->text) : stmtp->text);
+  // The locator's SELECT finds (and locks) the row, and checks the column, without
+  // moving the value: a driver that fetches whole rows would otherwise hold the entire
+  // document here.
+  SQLRETURN rc = exec_direct(h, loc ? "SELECT " + length_of(svchp->dialect, loc->column) +
+                                          where_clause(*loc) + lock_of(stmtp->text)
+                                    : stmtp->text);
   // A searched UPDATE that finds no row answers SQL_NO_DATA: a success that changed nothing.
   if (!odbc_ok(rc) && rc != SQL_NO_DATA) {
     status = driver_failure(errhp, SQL_HANDLE_STMT, h, "SQLExecDirect");
