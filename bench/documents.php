@@ -34,20 +34,14 @@ function fail(string $message): never {
 $base = status_kb('VmRSS');
 switch ($impl) {
     case 'ketu':
-        $s = daxdb_sesion();
-        $t0 = hrtime(true);
-        if (($r = daxdb_graba_grafico($s, 'docs', 'DOC', '1', $in, '')) !== '0') fail("graba: $r {$GLOBALS['daxtxt']}");
-        $t1 = hrtime(true);
-        if (($r = daxdb_lee_grafico($s, 'docs', 'DOC', '1', $out, '')) !== '0') fail("lee: $r {$GLOBALS['daxtxt']}");
-        $t2 = hrtime(true);
-        break;
     case 'oracle':
-        // The Oracle way (WWW_TIPOBD=ORACLE): the row by its key column, as text.
+        // The Oracle way (WWW_TIPOBD=ORACLE) names the row by its key column, as text.
+        $keys = $impl === 'oracle' ? 'IDENTI' : '';
         $s = daxdb_sesion();
         $t0 = hrtime(true);
-        if (($r = daxdb_graba_grafico($s, 'docs', 'DOC', '1', $in, 'IDENTI')) !== '0') fail("graba: $r {$GLOBALS['daxtxt']}");
+        if (($r = daxdb_graba_grafico($s, 'docs', 'DOC', '1', $in, $keys)) !== '0') fail("graba: $r {$GLOBALS['daxtxt']}");
         $t1 = hrtime(true);
-        if (($r = daxdb_lee_grafico($s, 'docs', 'DOC', '1', $out, 'IDENTI')) !== '0') fail("lee: $r {$GLOBALS['daxtxt']}");
+        if (($r = daxdb_lee_grafico($s, 'docs', 'DOC', '1', $out, $keys)) !== '0') fail("lee: $r {$GLOBALS['daxtxt']}");
         $t2 = hrtime(true);
         break;
     case 'pdo':

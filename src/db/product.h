@@ -68,10 +68,10 @@ struct DocumentCall {
   int second_cursor = 0;      // a cursor of this call only, for products that write on one
   const char* function = "";  // the PHP function, for its traces
   std::string table, column;
-  std::string condition;    // the row condition, its values as literals
+  std::string condition;         // the row condition, its values as literals
   std::string key, key_columns;  // as the page gave them, for the products' traces
-  bool table_hint = false;  // whether the product takes "WITH (NOLOCK)"
-  int fd = -1;              // store: the open file of file_size bytes
+  bool table_hint = false;       // whether the product takes "WITH (NOLOCK)"
+  int fd = -1;                   // store: the open file of file_size bytes
   long long file_size = 0;
   std::string file;              // the file's path, for traces
   DocumentSink* sink = nullptr;  // read: where the bytes go

@@ -145,15 +145,13 @@ int not_pointed(OCIError* errhp) {
 }
 
 // The next piece of a read that streams from one row.
-int read_streamed(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, void* bufp, uint32_t want,
-                  uint32_t* amtp) {
+int read_streamed(OCIError* errhp, OCILobLocator* locp, void* bufp, uint32_t want, uint32_t* amtp) {
   if (locp->done == 0) {
     const std::string sql = "SELECT " + locp->column + where_clause(*locp);
     SQLRETURN rc = exec_direct(locp->hstmt, sql);
     if (odbc_ok(rc)) rc = SQLFetch(locp->hstmt);
     if (rc == SQL_NO_DATA) return failure(errhp, -1, "the LOB's row is gone");
     if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLFetch");
-    (void)svchp;
   }
   SQLLEN length = 0;
   SQLRETURN rc = SQLGetData(locp->hstmt, 1, SQL_C_BINARY, bufp, want, &length);
@@ -429,7 +427,7 @@ int OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, uint32_t*
   uint32_t got = 0;
   const int status = reads_by_range(svchp->dialect)
                          ? read_range(svchp, errhp, locp, bufp, want, &got)
-                         : read_streamed(svchp, errhp, locp, bufp, want, &got);
+                         : read_streamed(errhp, locp, bufp, want, &got);
   if (status != OCI_SUCCESS) return end_transfer(locp, status);
   locp->done += got;
   *amtp = got;
