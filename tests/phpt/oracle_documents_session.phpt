@@ -13,34 +13,46 @@ $backends = oracle_doc_backends([
     'postgresql' => "CREATE TABLE docs (ID varchar(10), DOC bytea CHECK (octet_length(DOC) <> 7));
                  INSERT INTO docs VALUES ('1', NULL);",
 ]);
+// The page stops at each "ready" line until the test, from a connection of its own, has
+// looked at the row (or ended the page's connection).
+function until_ready(array $child): string {
+    $out = '';
+    while (($line = fgets($child[1][1])) !== false && $line !== "ready\n") $out .= $line;
+    return $out;
+}
+function go_on(array $child): void {
+    fwrite($child[1][0], "go\n");
+}
+// Whether another connection can change the row at once (a lock left behind makes it wait).
+function row_free(array $b): bool {
+    if (isset($b['file'])) {
+        [$rc] = ketu_sh('sqlite3 -cmd ".timeout 2000" ' . escapeshellarg($b['file']) . " \"UPDATE docs SET ID = ID WHERE ID = '1'\"");
+        return $rc === 0;
+    }
+    try {
+        ketu_pg_psql($b['db'], "SET lock_timeout = '3s'; UPDATE docs SET ID = ID WHERE ID = '1';");
+        return true;
+    } catch (RuntimeException $e) {
+        return false;
+    }
+}
 foreach ($backends as $name => $b) {
     $root = ketu_root();
-    // Another connection of the page, through ext/odbc, that must never wait for the
-    // session's locks.
-    $other = $name === 'postgresql' ? $b['dsn'] : $b['dsn'] . ';Timeout=2000';
-    $r = ketu_php($root, <<<'PHP'
-dl('odbc.so');
+    $child = ketu_start($root, <<<'PHP'
 $s = daxdb_sesion();
 $dir = getenv('WWW_ROOT') . '/docs';
 mkdir($dir);
-$pg = str_contains(getenv('OTHER_DSN'), 'PostgreSQL');
-$other = odbc_connect(getenv('OTHER_DSN'), '', '');
-if ($pg) odbc_exec($other, "SET lock_timeout = '3s'");
 file_put_contents("$dir/in", '1234567');
 echo "failed write: ", daxdb_graba_grafico($s, 'docs', 'DOC', '1', "$dir/in", 'ID'), "\n";
-$updated = @odbc_exec($other, "UPDATE docs SET ID = ID WHERE ID = '1'");
-echo "another connection: ", $updated ? 'updates the row' : 'WAITS: ' . odbc_errormsg($other), "\n";
-$doc = odbc_result(odbc_exec($other, "SELECT CASE WHEN DOC IS NULL THEN 'NULL' ELSE 'not NULL' END FROM docs"), 1);
-echo "the column: $doc\n";
-
+echo "ready\n";
+fgets(STDIN);
 file_put_contents("$dir/in", 'stored');
 echo "stored: ", daxdb_graba_grafico($s, 'docs', 'DOC', '1', "$dir/in", 'ID'), "\n";
-if ($pg) {
+if (getenv('END_CONNECTION')) {
     // The server ends the session's connection: the next transfer says so, the one after
     // logs on again.
-    odbc_exec($other, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity
-                       WHERE datname = current_database() AND pid <> pg_backend_pid()");
-    usleep(300000);
+    echo "ready\n";
+    fgets(STDIN);
     echo "connection gone: ", daxdb_lee_grafico($s, 'docs', 'DOC', '1', "$dir/out", 'ID'),
          $GLOBALS['daxtxt'] !== '' ? ' with a reason' : ' NO REASON', "\n";
 }
@@ -52,8 +64,20 @@ $page = ob_get_clean();
 echo "page, no such row: $shown, ", strlen($page), " B\n";
 array_map('unlink', glob("$dir/*"));
 rmdir($dir);
-PHP, array_merge($b['env'], ['WWW_TEST' => '1', 'OTHER_DSN' => $other]));
-    echo "== $name\n", $r['out'];
+PHP, array_merge($b['env'], ['WWW_TEST' => '1', 'END_CONNECTION' => $name === 'postgresql' ? '1' : '']), true);
+    echo "== $name\n", until_ready($child);
+    echo "another connection: ", row_free($b) ? 'updates the row' : 'WAITS', "\n";
+    echo "the column: ", oracle_doc_query($b, "SELECT CASE WHEN DOC IS NULL THEN 'NULL' ELSE 'not NULL' END FROM docs"), "\n";
+    go_on($child);
+    if ($name === 'postgresql') {
+        echo until_ready($child);
+        ketu_pg_psql($b['db'], "SELECT pg_terminate_backend(pid) FROM pg_stat_activity
+                                WHERE datname = current_database() AND pid <> pg_backend_pid();");
+        usleep(300000);
+        go_on($child);
+    }
+    $r = ketu_finish($child);
+    echo $r['out'];
     if ($r['rc'] !== 0) echo "rc={$r['rc']}\n", $r['err'];
     ketu_rm($root);
 }
