@@ -7,7 +7,8 @@
 //       -d extension=pdo_dblib \
 //       bench/documents.php IMPL DSN IN OUT
 //
-// IMPL is ketu (daxdb_graba_grafico, daxdb_lee_grafico), pdo (PDO_ODBC: a stream bound as
+// IMPL is ketu (daxdb_graba_grafico, daxdb_lee_grafico on ODBC), oracle (the same on
+// WWW_TIPOBD=ORACLE: BLOB transfers in pieces of 1,000,000 bytes), pdo (PDO_ODBC: a stream bound as
 // PDO::PARAM_LOB for the store, a column bound as PDO::PARAM_LOB for the read), odbc
 // (ext/odbc: the "'file'" parameter that odbc_execute streams from the file, and the read
 // passed through odbc_binmode(ODBC_BINMODE_PASSTHRU) with odbc_longreadlen 0 into an output
@@ -33,11 +34,14 @@ function fail(string $message): never {
 $base = status_kb('VmRSS');
 switch ($impl) {
     case 'ketu':
+    case 'oracle':
+        // The Oracle way (WWW_TIPOBD=ORACLE) names the row by its key column, as text.
+        $keys = $impl === 'oracle' ? 'IDENTI' : '';
         $s = daxdb_sesion();
         $t0 = hrtime(true);
-        if (($r = daxdb_graba_grafico($s, 'docs', 'DOC', '1', $in, '')) !== '0') fail("graba: $r {$GLOBALS['daxtxt']}");
+        if (($r = daxdb_graba_grafico($s, 'docs', 'DOC', '1', $in, $keys)) !== '0') fail("graba: $r {$GLOBALS['daxtxt']}");
         $t1 = hrtime(true);
-        if (($r = daxdb_lee_grafico($s, 'docs', 'DOC', '1', $out, '')) !== '0') fail("lee: $r {$GLOBALS['daxtxt']}");
+        if (($r = daxdb_lee_grafico($s, 'docs', 'DOC', '1', $out, $keys)) !== '0') fail("lee: $r {$GLOBALS['daxtxt']}");
         $t2 = hrtime(true);
         break;
     case 'pdo':

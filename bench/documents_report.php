@@ -30,8 +30,12 @@ foreach ($by as $key => $impls) {
         printf("%-6s %11.1f %11.1f %10.1f %10.1f %12s", $impl, $store, $read,
                median(array_map(fn($r) => $r['peak_kb'] / 1024, $ok)),
                median(array_map(fn($r) => ($r['peak_kb'] - $r['base_kb']) / 1024, $ok)), $exact);
-        // A ratio against a run that did not give the bytes back says nothing.
-        if (isset($m['ketu']) && $impl !== 'ketu')
+        // A ratio against a run that did not give the bytes back says nothing. The Oracle
+        // way is ketu too: its ratio is its throughput over the ODBC way's.
+        if (isset($m['ketu']) && $impl === 'oracle')
+            echo count($ok) && $exact === count($runs) . '/' . count($runs)
+                ? sprintf("  oracle/ketu %.2f, %.2f", $store / $m['ketu'][0], $read / $m['ketu'][1]) : '  -';
+        elseif (isset($m['ketu']) && $impl !== 'ketu')
             echo count($ok) && $exact === count($runs) . '/' . count($runs)
                 ? sprintf("  %.2f, %.2f", $m['ketu'][0] / $store, $m['ketu'][1] / $read) : '  -';
         $fails = array_unique(array_filter(array_column($runs, 'err')));

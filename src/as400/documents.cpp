@@ -70,11 +70,10 @@ struct Transfer {
     std::snprintf(a->serror, sizeof a->serror, "%s", g.document_text2.c_str());
     std::snprintf(a->ssql, sizeof a->ssql, "%s", FAILED_TEXT1);
     slot_log1f(p(), igene(), "%s. error (%d) (%s)\n", routine, code, a->serror);
-    p().trace.error_log_entry(
-        strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code, a->serror,
-                  detail.empty() ? "" : " ", detail.c_str(), routine, c.table.c_str(),
-                  c.column.c_str(), c.record.c_str()),
-        busca_post(p(), igene(), "REQUEST_URI"));
+    p().trace.error_log_entry(strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code,
+                                        a->serror, detail.empty() ? "" : " ", detail.c_str(),
+                                        routine, c.table.c_str(), c.column.c_str(), c.key.c_str()),
+                              busca_post(p(), igene(), "REQUEST_URI"));
     return code;
   }
 
@@ -123,7 +122,7 @@ struct Transfer {
       const char* what;
     } fields[] = {{c.table, TABLE_FIELD, "tabla"},
                   {c.column, COLUMN_FIELD, "columna"},
-                  {c.record, RECORD_FIELD, "numero de registro"}};
+                  {c.key, RECORD_FIELD, "numero de registro"}};
     for (const auto& f : fields)
       if (f.value.size() > f.field) {
         fail(ERROR_DOCUMENT_REFUSED, strprintf("Nombre de %s demasiado largo (%zu caracteres, "
@@ -138,7 +137,7 @@ struct Transfer {
   void build_request(const char* code) const {
     std::snprintf(slot()->db400_mensaje.get(), FRAME_SIZE, "%s%.5d%-42s%-30s%-16s", code,
                   static_cast<int>(TABLE_FIELD + COLUMN_FIELD + RECORD_FIELD), c.table.c_str(),
-                  c.column.c_str(), c.record.c_str());
+                  c.column.c_str(), c.key.c_str());
   }
 
   // The listener's "ERR" reply (in ANSI) into the document texts; its code.
@@ -186,7 +185,7 @@ int db400_graba_grafico(DocumentCall& c) {
   slot_log1f(p, igene,
              "db400_graba_grafico. igene=%d stabla=%s scampo=%s srrn=%s sfichero=(%s) "
              "tbuffer=%d\n",
-             igene, c.table.c_str(), c.column.c_str(), c.record.c_str(), c.file.c_str(), bufsize);
+             igene, c.table.c_str(), c.column.c_str(), c.key.c_str(), c.file.c_str(), bufsize);
   if (c.open_errno != 0) {
     const std::string text =
         strprintf("Imposible abrir [%s] errno=[%d]\n", c.file.c_str(), c.open_errno);
@@ -259,7 +258,7 @@ int db400_lee_grafico(DocumentCall& c) {
   const int mode = c.to_page ? 0 : 1;
   slot_log1f(p, igene,
              "db400_lee_grafico. igene=%d stabla=%s scampo=%s srrn=%s sfichero=(%s) tbuffer=%d\n",
-             igene, c.table.c_str(), c.column.c_str(), c.record.c_str(), c.file.c_str(),
+             igene, c.table.c_str(), c.column.c_str(), c.key.c_str(), c.file.c_str(),
              frame_size(p, igene, t.routine));
   General& g = p.general[igene];
   g.document_text1.clear();

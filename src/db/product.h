@@ -68,11 +68,12 @@ struct DocumentCall {
   int second_cursor = 0;      // a cursor of this call only, for products that write on one
   const char* function = "";  // the PHP function, for its traces
   std::string table, column;
-  std::string condition;    // the row condition, its values as literals
-  std::string record;       // the AS/400's relative record number (the key as given)
-  bool table_hint = false;  // whether the product takes "WITH (NOLOCK)"
-  int fd = -1;              // store: the open file of file_size bytes
-  int open_errno = 0;       // the file could not be opened (by_record_number ways only)
+  std::string condition;         // the row condition, its values as literals
+  std::string key, key_columns;  // as the page gave them (the AS/400 sends the key as its
+                                 // relative record number), and for the products' traces
+  bool table_hint = false;       // whether the product takes "WITH (NOLOCK)"
+  int fd = -1;                   // store: the open file of file_size bytes
+  int open_errno = 0;            // the file could not be opened (by_record_number ways only)
   long long file_size = 0;
   std::string file;              // the file's path, for traces
   DocumentSink* sink = nullptr;  // read: where the bytes go

@@ -127,8 +127,10 @@ DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini
   return r;
 }
 
-bool document_by_rowid(const Settings& s, Product product) {
-  return product == Product::odbc && s.origen == ORACLE;
+bool document_by_rowid(const Settings& s, Product product, bool to_page,
+                       std::string_view key_columns) {
+  if (product == Product::oracle) return key_columns.empty();
+  return product == Product::odbc && s.origen == ORACLE && !to_page;
 }
 
 Product image_product(const Settings& s, bool in_sqlini) {

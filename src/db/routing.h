@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "db/product.h"
 
@@ -61,8 +62,11 @@ struct DocumentRoute {
   bool by_record_number = false;
 };
 DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini);
-// An ODBC source with Oracle behind it names a document's row by its ROWID.
-bool document_by_rowid(const Settings& s, Product product);
+// Whether a document's row is named by its ROWID (the key) rather than by IDENTI or the
+// key columns: on an ODBC source with Oracle behind it when storing or reading into a
+// file; on the Oracle layer whenever no key column is given.
+bool document_by_rowid(const Settings& s, Product product, bool to_page,
+                       std::string_view key_columns);
 // The image tables live in the SQL Server database: Product::none elsewhere.
 Product image_product(const Settings& s, bool in_sqlini);
 

@@ -119,4 +119,11 @@ RowCondition record_condition(std::string_view record) {
   return {};
 }
 
+RowCondition rowid_condition(std::string_view key) {
+  if (key.size() > MAX_KEY_TEXT)
+    return refused(strprintf("Valor de clave demasiado largo (%zu caracteres, maximo %zu)",
+                             key.size(), MAX_KEY_TEXT));
+  return equals_condition("ROWID", key);
+}
+
 }  // namespace ketu

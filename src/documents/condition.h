@@ -37,6 +37,8 @@ RowCondition row_condition(std::string_view key, std::string_view key_columns);
 
 // column = 'value', for the one-key lookups (the image tables, a ROWID).
 RowCondition equals_condition(std::string_view column, std::string_view value);
+// ROWID = 'key': a key value like any other, of at most MAX_KEY_TEXT characters.
+RowCondition rowid_condition(std::string_view key);
 
 // The AS/400 names a record by its relative record number, sent in a field of its own:
 // 1 to MAX_RECORD_NUMBER digits. No condition text; refused otherwise.

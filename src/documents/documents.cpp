@@ -116,7 +116,8 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
 // reported to the page.
 std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, const char* fn,
                                          const std::string& table, const std::string& column,
-                                         const RowCondition& cond, bool table_hint,
+                                         const RowCondition& cond, const std::string& key,
+                                         const std::string& keys, bool table_hint,
                                          const std::string& file, bool file_needed) {
   std::string why = bad_names(table, column);
   if (why.empty() && !cond.ok()) why = cond.error;
@@ -134,6 +135,8 @@ std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, cons
   call->table = table;
   call->column = column;
   call->condition = cond.sql;
+  call->key = key;
+  call->key_columns = keys;
   call->table_hint = table_hint;
   call->file = file;
   return call;
@@ -182,14 +185,13 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
   if (!l || !l->store_document)
     return refuse(p, host, igene, fn, no_way(p, "guardar el documento"));
   const RowCondition cond = route.by_record_number ? record_condition(key)
-                            : document_by_rowid(p.settings, route.product)
-                                ? equals_condition("ROWID", key)
+                            : document_by_rowid(p.settings, route.product, false, keys)
+                                ? rowid_condition(key)
                                 : row_condition(key, keys);
-  std::optional<DocumentCall> prepared =
-      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, true);
+  std::optional<DocumentCall> prepared = prepare_call(p, host, igene, fn, table, column, cond, key,
+                                                      keys, route.table_hint, file, true);
   if (!prepared) return DocAnswer::failed;
   DocumentCall& call = *prepared;
-  call.record = key;
   call.fd = open_document(p, host, igene, file, call.file_size);
   if (call.fd < 0) {
     if (!route.by_record_number) return DocAnswer::null;
@@ -251,14 +253,13 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   if (!l || !l->read_document)
     return failed(refuse(p, host, igene, fn, no_way(p, "leer el documento")));
   const RowCondition cond = route.by_record_number ? record_condition(key)
-                            : !to_page && document_by_rowid(p.settings, route.product)
-                                ? equals_condition("ROWID", key)
+                            : document_by_rowid(p.settings, route.product, to_page, keys)
+                                ? rowid_condition(key)
                                 : row_condition(key, keys);
-  std::optional<DocumentCall> prepared =
-      prepare_call(p, host, igene, fn, table, column, cond, route.table_hint, file, !to_page);
+  std::optional<DocumentCall> prepared = prepare_call(p, host, igene, fn, table, column, cond, key,
+                                                      keys, route.table_hint, file, !to_page);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
-  call.record = key;
   call.to_page = to_page;
   if (to_page) call.sink = &page_sink;
   const DocAnswer answer =
@@ -295,8 +296,9 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   };
   const ProductLayer* l = layer(product);
   if (!l || !l->read_image) return failed(refuse(p, host, igene, fn, no_way(p, "leer la imagen")));
-  std::optional<DocumentCall> prepared = prepare_call(
-      p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), true, file, true);
+  std::optional<DocumentCall> prepared =
+      prepare_call(p, host, igene, fn, table, "DOCU", equals_condition("LISINTERNO", key), key, "",
+                   true, file, true);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());

@@ -109,7 +109,13 @@ TEST(DocumentRouting, TheWayFollowsTheProductsAndTheTableLists) {
     EXPECT_EQ(r.product, c.product);
     EXPECT_EQ(r.table_hint, c.table_hint);
     EXPECT_EQ(r.second_cursor, c.second_cursor);
-    EXPECT_EQ(document_by_rowid(s, r.product), r.product == Product::odbc && c.origen == ORACLE);
+    // The ROWID of ODBC with Oracle behind it serves the file ways only; the Oracle
+    // layer's, every way without key columns.
+    const bool odbc_rowid = r.product == Product::odbc && c.origen == ORACLE;
+    const bool oracle = r.product == Product::oracle;
+    EXPECT_EQ(document_by_rowid(s, r.product, false, ""), odbc_rowid || oracle);
+    EXPECT_EQ(document_by_rowid(s, r.product, true, ""), oracle);
+    EXPECT_EQ(document_by_rowid(s, r.product, false, "A,B"), odbc_rowid);
   }
   Settings s;
   s.tipobd = ODBC;

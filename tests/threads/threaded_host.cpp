@@ -3,12 +3,14 @@
 // print what they got; the host checks each page's whole output against what it must
 // be, and that no two live pages ever hold the same session or cursor number.
 //
-//   threaded_host [--threads N] [--pages M] [--page rows|session|plain]
+//   threaded_host [--threads N] [--pages M] [--page rows|session|plain|documents]
 //                 [--extension ketu.so]
 //
 // rows: a session, a 10-row query on the table "thread_items" (id, nombre, importe;
 //       row i is i, "item-i", 7*i, for i = 1..200), its rows, the end;
-// session: a session and its end; plain: no call of the module (with or without it).
+// session: a session and its end; plain: no call of the module (with or without it);
+// documents: a document of the page's own stored into the row of its thread in the table
+//       "thread_docs" (ID, DOC) and read back, byte for byte.
 // The module reads its settings from the environment (WWW_ROOT, WWW_TIPOBD, WWW_DSN...).
 // Prints "pages=N seconds=S pages/s=R" and exits 0 when every page was right, else
 // prints the first wrong pages and exits 1.
@@ -39,7 +41,7 @@ namespace {
 constexpr int ITEMS = 200;
 constexpr int ROWS = 10;
 
-enum class Page { rows, session, plain };
+enum class Page { rows, session, plain, documents };
 
 struct Options {
   int threads = 8;
@@ -109,8 +111,29 @@ void page_log(const char* message, int) {
   fail(std::string("logged: ") + message);
 }
 
-std::string page_code(Page page, int first) {
+std::string page_code(Page page, int first, int thread) {
+  const std::string t = std::to_string(thread);
   switch (page) {
+    case Page::documents:
+      return "$s = daxdb_sesion();\n"
+             "echo \"live $s 0\\n\";\n"
+             "$f = getenv('WWW_ROOT') . '/docs/" +
+             t +
+             "';\n"
+             "$bytes = str_repeat('t" +
+             t + "-p" + std::to_string(first) +
+             "|', 3000) . \"\\0 \";\n"
+             "file_put_contents(\"$f.in\", $bytes);\n"
+             "$w = daxdb_graba_grafico($s, 'thread_docs', 'DOC', '" +
+             t +
+             "', \"$f.in\", 'ID');\n"
+             "$r = daxdb_lee_grafico($s, 'thread_docs', 'DOC', '" +
+             t +
+             "', \"$f.out\", 'ID');\n"
+             "echo $w === '0' && $r === '0' && file_get_contents(\"$f.out\") === $bytes\n"
+             "    ? \"doc ok\\n\" : \"doc w=$w r=$r $daxtxt\\n\";\n"
+             "echo \"end\\n\";\n"
+             "echo daxdb_end($s) ? \"ok\\n\" : \"not ended\\n\";\n";
     case Page::plain:
       return "echo \"plain\\n\";";
     case Page::session:
@@ -137,6 +160,8 @@ std::string page_code(Page page, int first) {
 // The page's output after its "live" line.
 std::string expected_tail(Page page, int first) {
   switch (page) {
+    case Page::documents:
+      return "doc ok\nend\nok\n";
     case Page::plain:
       return "plain\n";
     case Page::session:
@@ -190,7 +215,7 @@ void request_thread(const Options& o, int thread) {
     const int first = 1 + static_cast<int>((seed >> 8) % (ITEMS - ROWS + 1));
     PageState page;
     current = &page;
-    run_request(page_code(o.page, first));
+    run_request(page_code(o.page, first, thread));
     current = nullptr;
     if (page.live) {
       std::lock_guard guard(live_lock);
@@ -220,6 +245,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.page = Page::session;
     else if (a == "--page" && std::strcmp(value, "plain") == 0)
       o.page = Page::plain;
+    else if (a == "--page" && std::strcmp(value, "documents") == 0)
+      o.page = Page::documents;
     else
       return false;
   }
@@ -231,9 +258,10 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: threaded_host [--threads N] [--pages M] [--page rows|session|plain] "
-                 "[--extension ketu.so]\n");
+    std::fprintf(
+        stderr,
+        "usage: threaded_host [--threads N] [--pages M] [--page rows|session|plain|documents] "
+        "[--extension ketu.so]\n");
     return 2;
   }
   // The module is loaded from an ini file of this run's own.

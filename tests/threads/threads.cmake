@@ -21,10 +21,10 @@ endif()
 # a time): a fifth of the pages.
 math(EXPR KETU_RECONNECT_PAGES "${KETU_THREAD_PAGES} / 5")
 foreach(backend sqlite postgresql)
-  foreach(mode shared per-cursor per-cursor-reconnect)
+  foreach(mode shared per-cursor per-cursor-reconnect oracle-documents)
     set(name threads_${backend}_${mode})
     set(pages ${KETU_THREAD_PAGES})
-    if(mode STREQUAL "per-cursor-reconnect")
+    if(mode MATCHES "per-cursor-reconnect|oracle-documents")
       set(pages ${KETU_RECONNECT_PAGES})
     endif()
     add_test(NAME ${name}

@@ -12,4 +12,7 @@ namespace ketu {
 DocResult store_document_oracle(DocumentCall& c);
 DocResult read_document_oracle(DocumentCall& c);
 
+// Only the document operations, until the statement layer fills the whole table.
+extern const ProductLayer oracle_documents_layer;
+
 }  // namespace ketu
