@@ -1,5 +1,6 @@
 #include "as400/as400.h"
 #include "db/odbc/odbc.h"
+#include "db/oracle/oracle.h"
 #include "db/product.h"
 #include "db/sqlserver/sqlserver.h"
 
@@ -13,7 +14,8 @@ const ProductLayer* layer(Product product) {
       return &sqlserver_layer;
     case Product::as400:
       return &as400_layer;
-    case Product::oracle:  // its call layer arrives with it
+    case Product::oracle:
+      return &oracle_layer;
     case Product::none:
       return nullptr;
   }

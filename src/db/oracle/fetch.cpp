@@ -1,0 +1,92 @@
+// The Oracle branch of daxdb_fetch: the next row into the defined variables, each
+// value made text in its column entry (integers "%d", floating numbers with two
+// decimals), trailing blanks removed, in the OEM code page when WWW_ANSITOOEM is on.
+#include <cstring>
+
+#include "db/oracle/oracle.h"
+#include "module/page_notes.h"
+#include "module/process.h"
+#include "platform/text.h"
+
+namespace ketu {
+namespace {
+
+void trim_value(ColumnEntry& col, size_t length) {
+  length = trim_right_blanks(std::string_view(col.valor, length)).size();
+  col.valor[length] = '\0';
+  col.value_length = static_cast<int32_t>(length);
+}
+
+// The column's value as text in valor, from the variable its define filled.
+void finish_value(Process& p, int igene, int icursor, ColumnEntry& col) {
+  size_t length;
+  if (col.indicador == -1) {
+    length = 0;
+  } else if (col.dbtype == oci::FLOAT_EXT) {
+    length = static_cast<size_t>(std::snprintf(col.valor, sizeof col.valor, "%.*f", 2, col.dvalor));
+  } else if (col.dbtype == oci::INTEGER_EXT) {
+    length = static_cast<size_t>(std::snprintf(col.valor, sizeof col.valor, "%d", col.ivalor));
+  } else if (col.bound_length > 0) {
+    length = strnlen(col.valor, static_cast<size_t>(col.bound_length));
+    if (col.rcode == oci::VALUE_TRUNCATED) [[unlikely]]
+      slot_log_anyf(
+          p, igene, "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
+          icursor, col.nombre, static_cast<long long>(length), static_cast<long long>(col.dsize));
+  } else {
+    length = 0;  // a CLOB or BLOB: read with the document functions
+  }
+  col.valor[length] = '\0';
+  if (p.io_test() == 1)
+    slot_log1f(p, igene, "obtiene [%s] [%s] \n", col.nombre, std::string(shown_value(col)).c_str());
+  trim_value(col, length);
+  if (p.settings.ansitooem) [[unlikely]] {
+    if (p.io_test() == 1) slot_log1f(p, igene, "\t\trevisa oem: [%s] ", col.valor);
+    for (int k = 0; k < col.value_length; ++k)
+      col.valor[k] = static_cast<char>(p.tabla_ansi_oem[static_cast<unsigned char>(col.valor[k])]);
+    if (p.io_test() == 1) slot_log1f(p, igene, " [%s] \n", col.valor);
+    trim_value(col, static_cast<size_t>(col.value_length));
+  }
+}
+
+}  // namespace
+
+FetchOutcome fetch_oracle(Process& p, int igene, int icursor) {
+  WorkArea* a = p.cursor[icursor].area;
+  Cda* cda = cursor_cda(a);
+  const int ncol = a->ncol > 0 ? a->ncol : 0;
+  slot_log1f(p, igene, "daxdb_fecth. revisa cursor[%d].area->cda.rc(%d)\n", icursor, cda->rc);
+  if (cda->rc != 0) return {FetchStatus::no_row, ncol};
+  slot_log1f(p, igene, "daxdb_fecth. hace el ofetch icursor=%d\n", icursor);
+  if (ofetch(cda) != 0) {
+    slot_log1f(p, igene,
+               "daxdb_fecth. error ofetch cursor[%d].area->cda.rc(%d), NO_DATA_FOUND(%d), "
+               "NULL_VALUE_RETURNED(%d)\n",
+               icursor, cda->rc, oci::NO_DATA_FOUND, oci::NULL_VALUE_RETURNED);
+    switch (cda->rc) {
+      case oci::NULL_VALUE_RETURNED:
+      case oci::VALUE_TRUNCATED:
+        // The row came: the code is the row's, never the next fetch's.
+        cda->rc = 0;
+        break;
+      case oci::NO_DATA_FOUND:
+        return {FetchStatus::no_row, ncol};
+      case oci::FETCH_OUT_OF_SEQUENCE:
+        oci_error_cursor(p, igene, icursor, cda, "");
+        return {FetchStatus::product_error, ncol};
+      default:
+        note_for_page(strprintf("<br> cda.rc=%d <br>\n", cda->rc));
+        oci_error_cursor(p, igene, icursor, cda, a->ssql);
+        return {FetchStatus::product_error, ncol};
+    }
+  }
+  slot_log1f(p, igene, "daxdb_fecth. columnas: %d\n", ncol);
+  for (int i = 0; i < ncol; ++i) finish_value(p, igene, icursor, a->sql_def[i]);
+  if (p.io_test() == 1) {
+    std::string joined;
+    for (int i = 0; i < ncol; ++i) (joined += shown_value(a->sql_def[i])) += "|";
+    slot_log1f(p, igene, "daxdb_fetch. icursor=(%d) [%s]\n", icursor, joined.c_str());
+  }
+  return {FetchStatus::row, ncol};
+}
+
+}  // namespace ketu
