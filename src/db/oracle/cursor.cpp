@@ -21,7 +21,6 @@ constexpr const char* ORACLE_SESSION_STATEMENTS[] = {
 void run_session_statement(Process& p, int igene, int icursor, Cda* cda, const std::string& sql) {
   WorkArea* a = p.cursor[icursor].area;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
-  std::lock_guard statement(oracle_session(p).statement_lock);
   slot_log1f(p, igene, "nuevo_cursor. oracle. oparse-ini. cursor[%d].area->ssql(%s)\n", icursor,
              a->ssql);
   if (oparse(cda, a->ssql) != 0) {
@@ -53,14 +52,23 @@ void cursor_oracle(Process& p, int igene, int icursor, const std::string& nombre
         strprintf("nuevo_cursor. Error en dbopen icursor=%d. Reboot iis.\n", icursor);
     p.trace.fatal_event(event, "No se ha podido abir el cursor de Oracle\n");
   }
+  std::lock_guard statement(os.statement_lock);
+  bool ran = false;
   if (olog_is_oracle(&os.lda)) {
     for (const char* sql : ORACLE_SESSION_STATEMENTS)
       run_session_statement(p, igene, icursor, cda, sql);
+    ran = true;
   } else {
     slot_log1(p, igene,
               "nuevo_cursor. oracle. la base de datos no es Oracle: sin sus alter session\n");
   }
-  if (!os.ora_nls.empty()) run_session_statement(p, igene, icursor, cda, os.ora_nls);
+  if (!os.ora_nls.empty()) {
+    run_session_statement(p, igene, icursor, cda, os.ora_nls);
+    ran = true;
+  }
+  // A database whose session settings are transactional (PostgreSQL's SET) keeps them
+  // only once committed: a later failure's rollback must not undo them.
+  if (ran) run_session_statement(p, igene, icursor, cda, "commit work");
 }
 
 void close_cursor_oracle(Process& p, int igene, int icursor) {
