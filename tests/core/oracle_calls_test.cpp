@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "db/oracle/oci7.h"
+#include "db/oracle/oracle.h"
 
 namespace ketu {
 namespace {
@@ -52,6 +55,28 @@ TEST(OracleTypes, OdbcDescriptionsBecomeInternalTypes) {
     EXPECT_EQ(t.dbtype, c.expected.dbtype) << c.sql_type;
     EXPECT_EQ(t.precision, c.expected.precision) << c.sql_type;
     EXPECT_EQ(t.scale, c.expected.scale) << c.sql_type;
+  }
+}
+
+TEST(OracleValues, TwoDecimalsAsPrintfRoundsThem) {
+  std::vector<double> values = {
+      0,      -0.0, 0.125,    0.375, 0.005,           1.005,  2.675,          -0.001,      -0.005,
+      12.5,   3,    -12.5,    1e11,  99999999999.995, 1e15,   1e300,          -1e300,      4.35,
+      1234.5, 0.01, 0.994999, 0.995, 9.995,           1e-300, 2147483647.005, 1e11 - 0.005};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const int kind = i % 4;
+    double v = kind == 0   ? static_cast<double>(random() % 100000000) / 100.0
+               : kind == 1 ? static_cast<double>(random() % 1000000) / 1000.0
+               : kind == 2 ? std::ldexp(static_cast<double>(random() % (1ULL << 53)), -40)
+                           : static_cast<double>(random() % 2000001) / 8.0 - 125000.0;
+    values.push_back(i % 3 ? v : -v);
+  }
+  for (double v : values) {
+    char expected[400], got[400];
+    std::snprintf(expected, sizeof expected, "%.2f", v);
+    const size_t n = two_decimals(got, sizeof got, v);
+    ASSERT_EQ(std::string(got, n), expected) << v;
   }
 }
 

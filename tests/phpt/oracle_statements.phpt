@@ -136,7 +136,7 @@ rc_nonzero=true
 == oracle-postgresql
 
 oci_error_cursor. Error de Oracle. rc(1), msg -> ERROR: relation "no_such_table" does not exist;
-No query has been executed with that handle
+Error while executing the query
 <br>sql -> select * from no_such_table
 
 

@@ -1,18 +1,30 @@
 // The call layer over the driver manager: a logon is one connection (autocommit off),
-// a cursor one statement handle on it. Defined variables are bound to the statement's
-// columns, so a fetch writes each value straight into the caller's variable; only an
-// integer define passes through an 8-byte value, to be checked before it is narrowed.
+// a cursor one statement handle on it.
+//
+// A statement without parameter markers runs at its parse (SQLExecDirect): describe
+// and define then read the result's own description, and oexec hands over what the
+// parse did. Preparing it on the server instead costs a driver that does so (psqlODBC)
+// a second copy of every row. A statement with markers is prepared, bound and run at
+// oexec.
+//
+// Text defines are bound to the statement's columns, so a fetch writes each value
+// straight into the caller's variable. Number defines are bound as text into a small
+// buffer of the define and converted by the layer (the drivers' own conversions go
+// through the locale and cost several times more); an integer is checked before it is
+// narrowed to 4 bytes.
 #include "db/oracle/oci7.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "db/odbc/call.h"
 #include "db/oracle/logon.h"
@@ -38,7 +50,9 @@ struct Define {
   long* rlen = nullptr;
   uint16_t* rcode = nullptr;
   long own_length = 0;  // when the caller gives no length field
-  int64_t wide = 0;     // an integer define's value before it is narrowed
+  // A number define's value as the driver gives it, converted at each fetch. Short, as
+  // some drivers fill a bound buffer to its end: a longer text is read again as a double.
+  char digits[64];
 };
 
 enum class Kind { statement, commit, rollback };
@@ -49,11 +63,14 @@ struct OciCursor {
   OciLogon* logon = nullptr;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   Kind kind = Kind::statement;
-  bool prepared = false;
-  bool fetchable = false;  // executed, with rows still to read
-  bool no_result = false;  // executed, and it has no rows to read
+  bool prepared = false;      // with markers: prepared, run at oexec
+  bool ran_at_parse = false;  // without: run at oparse, oexec hands it over
+  std::string text;           // the statement, to run again at a second oexec
+  bool fetchable = false;     // executed, with rows still to read
+  bool no_result = false;     // executed, and it has no rows to read
   SQLSMALLINT ncols = 0;
-  std::deque<Define> defines;  // by position; a deque keeps bound addresses in place
+  // By position, room for every column made at the parse: bound addresses never move.
+  std::vector<Define> defines;
   std::deque<SQLLEN> param_lengths;
   std::string error_text;
 };
@@ -143,6 +160,71 @@ void copy_text(const std::string& text, char* buf, int size) {
   const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
   std::memcpy(buf, text.data(), n);
   buf[n] = '\0';
+}
+
+// A plain decimal ("-1234.50") of at most 15 digits as the double nearest to it: the
+// digits as an integer, divided by a power of ten, both exact in a double, so the one
+// rounding of the division is the correct one. False for any other text.
+bool exact_decimal(const char* begin, const char* end, double& value) {
+  static constexpr double POWERS[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = begin < end && *begin == '-';
+  if (negative) ++begin;
+  int64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (*p >= '0' && *p <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + (*p - '0');
+      if (decimals >= 0) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  value = static_cast<double>(digits) / POWERS[decimals > 0 ? decimals : 0];
+  if (negative) value = -value;
+  return true;
+}
+
+// A number define's text into its variable. False for an integer define whose value
+// a 4-byte integer cannot hold (the variable keeps what it had).
+bool convert_number(SQLHSTMT stmt, size_t position, Define& d) {
+  long length = *d.rlen;
+  if (length == SQL_NO_TOTAL || length >= static_cast<long>(sizeof d.digits)) [[unlikely]] {
+    // Longer than any number's text: the driver gives the value as a double itself.
+    double value = 0;
+    SQLLEN got = 0;
+    SQLGetData(stmt, static_cast<SQLUSMALLINT>(position), SQL_C_DOUBLE, &value, sizeof value, &got);
+    length = std::snprintf(d.digits, sizeof d.digits, "%.17g", value);
+  }
+  const char* begin = d.digits;
+  const char* end = begin + length;
+  while (begin < end && *begin == ' ') ++begin;
+  if (begin < end && *begin == '+') ++begin;
+  if (d.ftype == oci::FLOAT_EXT) {
+    double value;
+    if (!exact_decimal(begin, end, value) && std::from_chars(begin, end, value).ec != std::errc())
+      value = std::strtod(begin, nullptr);
+    std::memcpy(d.buf, &value, sizeof value);
+    return true;
+  }
+  int64_t whole = 0;
+  const auto r = std::from_chars(begin, end, whole);
+  if (r.ec == std::errc::result_out_of_range) return false;
+  if (r.ec != std::errc() || (r.ptr != end && *r.ptr != '.')) {
+    // Written as a floating number ("1e+03"): its integer part.
+    const double value = std::strtod(begin, nullptr);
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return false;
+    whole = static_cast<int64_t>(value);
+  }
+  if (whole < INT32_MIN || whole > INT32_MAX) return false;
+  const int32_t narrow = static_cast<int32_t>(whole);
+  std::memcpy(d.buf, &narrow, sizeof narrow);
+  *d.rlen = sizeof narrow;
+  return true;
 }
 
 }  // namespace
@@ -275,6 +357,7 @@ int oparse(Cda* cda, const char* sql) {
   c->fetchable = false;
   c->no_result = false;
   c->prepared = false;
+  c->ran_at_parse = false;
   c->ncols = 0;
   c->kind = statement_kind(sql);
   Calls calls(c->logon);
@@ -282,19 +365,31 @@ int oparse(Cda* cda, const char* sql) {
   SQLFreeStmt(c->stmt, SQL_UNBIND);
   SQLFreeStmt(c->stmt, SQL_RESET_PARAMS);
   if (c->kind != Kind::statement) return set_code(cda, 0, {});
-  SQLRETURN rc = SQLPrepare(c->stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
-  if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLPrepare");
-  // A driver that prepares on the server learns here whether the text is valid.
+  c->text = sql;
+  auto* text = reinterpret_cast<SQLCHAR*>(c->text.data());
+  SQLRETURN rc;
+  if (c->text.find('?') == std::string::npos) {
+    rc = SQLExecDirect(c->stmt, text, SQL_NTS);
+    // A statement that touches no row has done what it was asked.
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+    c->ran_at_parse = true;
+  } else {
+    rc = SQLPrepare(c->stmt, text, SQL_NTS);
+    if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLPrepare");
+    c->prepared = true;
+  }
   rc = SQLNumResultCols(c->stmt, &c->ncols);
   if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLNumResultCols");
-  c->prepared = true;
   if (c->ncols > 0) cda->ft = oci::FT_SELECT;
+  c->defines.reserve(static_cast<size_t>(std::max<SQLSMALLINT>(c->ncols, 0)));
   return set_code(cda, 0, {});
 }
 
 int obndrn(Cda* cda, int position, const char* value, int length) {
   OciCursor* c = cda->cursor;
-  if (!c || !c->prepared) return closed_cursor(cda);
+  if (!c || !c->prepared)
+    return set_code(cda, oci::NO_DRIVER_CODE, "no statement with markers parsed");
   while (c->param_lengths.size() < static_cast<size_t>(position)) c->param_lengths.push_back(0);
   SQLLEN& n = c->param_lengths[position - 1];
   n = length;
@@ -322,12 +417,21 @@ int oexec(Cda* cda) {
     case Kind::statement:
       break;
   }
-  if (!c->prepared) return set_code(cda, oci::NO_DRIVER_CODE, "no statement parsed");
-  SQLFreeStmt(c->stmt, SQL_CLOSE);
-  rc = SQLExecute(c->stmt);
-  // A statement that touches no row has done what it was asked.
-  if (!odbc_ok(rc) && rc != SQL_NO_DATA)
-    return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecute");
+  if (c->ran_at_parse) {
+    c->ran_at_parse = false;  // a second oexec runs the statement again
+  } else if (c->prepared) {
+    SQLFreeStmt(c->stmt, SQL_CLOSE);
+    rc = SQLExecute(c->stmt);
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecute");
+  } else if (!c->text.empty()) {
+    SQLFreeStmt(c->stmt, SQL_CLOSE);
+    rc = SQLExecDirect(c->stmt, reinterpret_cast<SQLCHAR*>(c->text.data()), SQL_NTS);
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+  } else {
+    return set_code(cda, oci::NO_DRIVER_CODE, "no statement parsed");
+  }
   c->fetchable = c->ncols > 0;
   c->no_result = c->ncols == 0;
   return set_code(cda, 0, {});
@@ -372,7 +476,7 @@ int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, in
   if (!c) return closed_cursor(cda);
   if (position < 1 || position > c->ncols)
     return set_code(cda, oci::NOT_IN_SELECT_LIST, code_text(oci::NOT_IN_SELECT_LIST));
-  if (c->defines.size() < static_cast<size_t>(position)) c->defines.resize(position);
+  if (c->defines.size() < static_cast<size_t>(position)) c->defines.resize(position);  // <= ncols
   Define& d = c->defines[position - 1];
   d = Define{.buf = buf, .bufl = bufl, .ftype = ftype, .indp = indp, .rlen = rlen, .rcode = rcode};
   if (!d.rlen) d.rlen = &d.own_length;
@@ -381,14 +485,12 @@ int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, in
   SQLLEN length = bufl;
   switch (ftype) {
     case oci::INTEGER_EXT:
-      if (bufl != 4) return set_code(cda, oci::NO_DRIVER_CODE, "integer defines are 4 bytes");
-      ctype = SQL_C_SBIGINT;
-      target = &d.wide;
-      length = sizeof d.wide;
-      break;
     case oci::FLOAT_EXT:
-      if (bufl != 8) return set_code(cda, oci::NO_DRIVER_CODE, "floating defines are 8 bytes");
-      ctype = SQL_C_DOUBLE;
+      if (bufl != (ftype == oci::INTEGER_EXT ? 4 : 8))
+        return set_code(cda, oci::NO_DRIVER_CODE, "integer defines are 4 bytes, floating 8");
+      ctype = SQL_C_CHAR;
+      target = d.digits;
+      length = sizeof d.digits;
       break;
     case oci::STRING_EXT:
       if (bufl < 1) return set_code(cda, oci::NO_DRIVER_CODE, "text defines need a byte");
@@ -425,6 +527,7 @@ int ofetch(Cda* cda) {
   }
   bool null_seen = false, cut_seen = false;
   int overflow = 0;
+  std::string overflow_text;
   for (size_t i = 0; i < c->defines.size(); ++i) {
     Define& d = c->defines[i];
     if (!d.buf) continue;  // a position left undefined
@@ -435,31 +538,28 @@ int ofetch(Cda* cda) {
       indicator = -1;
       code = oci::NULL_VALUE_RETURNED;
       null_seen = true;
-    } else if (d.ftype == oci::INTEGER_EXT) {
-      if (d.wide < INT32_MIN || d.wide > INT32_MAX) [[unlikely]] {
-        code = oci::INTEGER_OVERFLOW;
-        if (!overflow) overflow = static_cast<int>(i) + 1;
-      } else {
-        const int32_t narrow = static_cast<int32_t>(d.wide);
-        std::memcpy(d.buf, &narrow, sizeof narrow);
+    } else if (d.ftype == oci::STRING_EXT) {
+      if (length == SQL_NO_TOTAL || length >= d.bufl) [[unlikely]] {
+        indicator =
+            length == SQL_NO_TOTAL || length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
+        code = oci::VALUE_TRUNCATED;
+        cut_seen = true;
       }
-      *d.rlen = 4;
-    } else if (d.ftype == oci::STRING_EXT && (length == SQL_NO_TOTAL || length >= d.bufl))
-        [[unlikely]] {
-      indicator =
-          length == SQL_NO_TOTAL || length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
-      code = oci::VALUE_TRUNCATED;
-      cut_seen = true;
+    } else if (!convert_number(c->stmt, i + 1, d)) [[unlikely]] {
+      code = oci::INTEGER_OVERFLOW;
+      if (!overflow) {
+        overflow = static_cast<int>(i) + 1;
+        overflow_text = d.digits;
+      }
     }
     if (d.indp) *d.indp = indicator;
     if (d.rcode) *d.rcode = code;
   }
   if (overflow) {
     c->fetchable = false;
-    return set_code(
-        cda, oci::INTEGER_OVERFLOW,
-        strprintf("1455: converting column overflows integer datatype (column %d: %lld)", overflow,
-                  static_cast<long long>(c->defines[overflow - 1].wide)));
+    return set_code(cda, oci::INTEGER_OVERFLOW,
+                    strprintf("1455: converting column overflows integer datatype (column %d: %s)",
+                              overflow, overflow_text.c_str()));
   }
   if (cut_seen) return set_code(cda, oci::VALUE_TRUNCATED, code_text(oci::VALUE_TRUNCATED));
   if (null_seen)

@@ -46,6 +46,10 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda);
 // WWW_DESARROLLO 1), the session log and sql.log.
 void oci_error_cursor(Process& p, int igene, int icursor, Cda* cda, const char* statement);
 
+// "%.2f" of v into out (room for any double), as printf rounds it: how a floating
+// define's value is shown.
+size_t two_decimals(char* out, size_t room, double v);
+
 bool exec_oracle(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
 FetchOutcome fetch_oracle(Process& p, int igene, int icursor);
 LookupOutcome oracle_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
