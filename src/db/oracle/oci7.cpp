@@ -96,8 +96,11 @@ int set_code(Cda* cda, int code, std::string text) {
 
 // The statement's (or connection's) failure as the data area's code and text; a
 // statement that failed is rolled back, so that a database that aborts the whole
-// transaction on an error (PostgreSQL) takes the next statement.
-int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char* call) {
+// transaction on an error (PostgreSQL) takes the next statement. A fetch is not: it runs
+// beside other threads' statements, whose work a rollback could undo before their
+// commit (the product layer runs a statement and its commit as one step).
+int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char* call,
+         bool roll_back = true) {
   OciCursor* c = cda->cursor;
   DiagRecord d = diagnostic(type, handle, 1);
   int code = oci::NO_DRIVER_CODE;
@@ -107,7 +110,7 @@ int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char*
     text = d.message.empty() ? d.state : d.message;
   }
   if (text.empty()) text = strprintf("%s answered %d", call, static_cast<int>(rc));
-  if (c && c->logon && c->logon->odbc.connected())
+  if (roll_back && c && c->logon && c->logon->odbc.connected())
     SQLEndTran(SQL_HANDLE_DBC, c->logon->odbc.dbc, SQL_ROLLBACK);
   return set_code(cda, code, std::move(text));
 }
@@ -523,7 +526,7 @@ int ofetch(Cda* cda) {
   }
   if (!odbc_ok(rc)) {
     c->fetchable = false;
-    return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLFetch");
+    return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLFetch", false);
   }
   bool null_seen = false, cut_seen = false;
   int overflow = 0;
