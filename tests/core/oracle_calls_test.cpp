@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ struct Driver {
   std::string file;  // the database file to remove  // where 9999999999 can be stored and described
                      // as a 10-digit integer
 };
+
+void PrintTo(const Driver& d, std::ostream* os) {
+  *os << d.name;
+}
 
 Driver sqlite_driver() {
   const std::string path = "/tmp/ketu-oracle-calls-" + std::to_string(getpid()) + ".db";
