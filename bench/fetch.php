@@ -5,9 +5,10 @@
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
 //       bench/fetch.php IMPL DSN
 //
-// IMPL is ketu (daxdb_exec + daxdb_fetch), odbc (ext/odbc: odbc_exec + odbc_fetch_array)
-// or pdo (PDO_ODBC: query + fetch(PDO::FETCH_ASSOC)). For ketu the connection is the one
-// the module made at start-up from WWW_DSN; DSN is then only used for the report. Only the
+// IMPL is ketu (daxdb_exec + daxdb_fetch), oracle (the same calls with the Oracle product
+// on its call layer), odbc (ext/odbc: odbc_exec + odbc_fetch_array) or pdo (PDO_ODBC:
+// query + fetch(PDO::FETCH_ASSOC)). For ketu and oracle the connection is the one the
+// module made at start-up (from WWW_DSN, or WWW_TNS); DSN is then only used for the report. Only the
 // query and the read loop are timed, so connecting costs no implementation anything.
 // Every value is touched (its length summed) so no implementation can skip a column.
 
@@ -91,7 +92,7 @@ function read_pdo(string $dsn): array {
 if ($dsn === '') fail('usage: fetch.php ketu|odbc|pdo DSN');
 $rss_before = status_kb('VmRSS');
 [$rows, $bytes, $ns, $query_ns] = match ($impl) {
-    'ketu' => read_ketu(),
+    'ketu', 'oracle' => read_ketu(),
     'odbc' => read_odbc($dsn),
     'pdo' => read_pdo($dsn),
     default => fail("unknown implementation '$impl'"),

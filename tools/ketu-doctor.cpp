@@ -29,6 +29,8 @@
 
 #include "as400/link.h"
 #include "db/odbc/odbc.h"
+#include "db/oracle/logon.h"
+#include "db/oracle/oci7.h"
 #include "db/password.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"
@@ -483,6 +485,69 @@ std::string server_text(const std::string& servidor) {
 }
 
 // The SQL Server login of start-up, read as the layer reads it.
+// The Oracle logon's settings, as Abrir_bd reads them.
+void check_oracle(Report& r) {
+  const ketu::OracleLogon l = ketu::oracle_logon_settings();
+  if (l.tns.empty())
+    r.say(L::error,
+          "WWW_TNS is empty while the product is Oracle: the logon names no data source, so "
+          "every worker ends at start-up (\"Abrir_bd. Conexion ORACLE incorrecta.\"); set it to "
+          "the data source of the Oracle ODBC driver, or to a whole connection string");
+  else if (l.tns.find('=') == std::string::npos)
+    r.say(L::ok, "data source " + shown_text(l.tns) +
+                     " (WWW_TNS): the logon connects to DSN=" + shown_text(l.tns));
+  else
+    r.say(L::ok, "connection string (WWW_TNS): " + shown_text(ketu::mask_connection_string(l.tns)));
+  if (l.user.empty())
+    r.say(L::warning, "WWW_NOMBREBD is empty: the logon gives the driver no user (UID=)");
+  else
+    r.say(L::ok, "user " + shown_text(l.user) + " (WWW_NOMBREBD)" +
+                     (l.password.empty() ? ", no password (WWW_PASSWD empty)"
+                                         : ", password from WWW_PASSWD"));
+  const std::string nls = ketu::env_get("WWW_ORA_NLS");
+  if (!nls.empty())
+    r.say(L::note, "every cursor opening also sends " + shown_text(nls) + " (WWW_ORA_NLS)");
+  if (ketu::leading_number(ketu::env_get("WWW_DESARROLLO")) == 1)
+    r.say(L::warning,
+          "WWW_DESARROLLO 1: every failed Oracle call is printed into the page with its "
+          "statement; development only");
+  if (!ketu::env_get("WWW_ANSITOOEM").empty() && ketu::env_get("WWW_ANSITOOEM")[0] == '1')
+    r.say(L::note, "WWW_ANSITOOEM 1: fetched values are turned into code page 850");
+}
+
+// The logon of Abrir_bd tried and dropped again.
+void check_oracle_connection(Report& r, bool connect) {
+  const ketu::OracleLogon l = ketu::oracle_logon_settings();
+  if (!connect) {
+    r.say(L::note, "trial logon skipped (--no-connect)");
+    return;
+  }
+  ketu::Lda lda;
+  const int rc = ketu::olog(&lda, l.user.c_str(), l.password.c_str(), l.tns.c_str());
+  const std::string who = shown_text(ketu::oracle_connect_string(l, false));
+  if (rc != 0) {
+    char reason[1024];
+    ketu::oerhms(&lda, reason, sizeof reason);
+    std::string why = ketu::mask_connection_string(reason);
+    for (char& c : why)
+      if (c == '\n' || c == '\r') c = ' ';
+    r.say(L::error, strprintf("the logon with %s failed (rc %d): %s; every worker ends at start-up",
+                              who.c_str(), rc, why.c_str()));
+  } else {
+    r.say(L::ok, "logged on with " + who + ", and logged off again");
+    r.say(L::ok,
+          ketu::olog_is_oracle(&lda)
+              ? std::string("the database is Oracle's: cursors send its alter session statements")
+              : std::string("the database is not Oracle's: cursors send none of Oracle's alter "
+                            "session statements (WWW_ORA_NLS only)"));
+    r.say(L::ok, ketu::olog_serialized(&lda)
+                     ? "calls on the logon run one at a time (its driver, or KETU_ODBC_SERIALIZE)"
+                     : "fetches on the logon run at once from several threads (psqlODBC, or "
+                       "KETU_ODBC_SERIALIZE 0)");
+  }
+  ketu::ologof(&lda);
+}
+
 void check_sqlserver(Report& r, const ketu::Settings& s) {
   const ketu::SqlServerLogin l = ketu::sqlserver_login_settings();
   const char* by_default = ketu::env_get("WWW_TIPOBD").empty() ? " (WWW_TIPOBD unset)"
@@ -693,12 +758,12 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   if (ketu::env_get("WWW_TIPOBD").empty())
     r.say(L::warning,
           "WWW_TIPOBD is not set: the product is SQLSERVER (1), which logs in at start-up");
-  const bool available =
-      s.tipobd == ketu::ODBC || s.tipobd == ketu::SQLSERVER || s.tipobd == ketu::DB400;
+  const bool available = s.tipobd == ketu::ODBC || s.tipobd == ketu::SQLSERVER ||
+                         s.tipobd == ketu::DB400 || s.tipobd == ketu::ORACLE;
   r.say(available ? L::ok : L::error,
         strprintf("product %s (%d)%s", product_name(s.tipobd), s.tipobd,
                   available ? ""
-                            : ": not available in this build (only ODBC, SQLSERVER and "
+                            : ": not available in this build (only ODBC, SQLSERVER, ORACLE and "
                               "AS400/DB400 are); no statement can run"));
   if (s.tipobd1 == ketu::DB400)
     r.say(L::ok,
@@ -708,6 +773,7 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
     r.say(L::note, strprintf("second product %s (%d)", product_name(s.tipobd1), s.tipobd1));
   if (s.tipobd == ketu::ODBC) check_odbc_source(r, s);
   if (s.tipobd == ketu::SQLSERVER) check_sqlserver(r, s);
+  if (s.tipobd == ketu::ORACLE) check_oracle(r);
   if (link_in_use(s)) check_link(r, p);
 
   if (s.nglobal < 1)
@@ -882,6 +948,10 @@ void check_connection(Report& r, const ketu::Process& p, bool connect) {
   if (link_in_use(s)) check_link_connection(r, connect);
   if (s.tipobd == ketu::SQLSERVER) {
     check_sqlserver_connection(r, connect);
+    return;
+  }
+  if (s.tipobd == ketu::ORACLE) {
+    check_oracle_connection(r, connect);
     return;
   }
   const bool odbc = s.tipobd == ketu::ODBC ||

@@ -49,7 +49,7 @@ struct WorkArea {
   void* hstmt;  // the ODBC statement handle, opaque outside its layer
   int16_t ncol;
   void* dbproc;
-  unsigned char cda[64];
+  alignas(8) unsigned char cda[64];  // the Oracle cursor data area, opaque outside its layer
   int32_t ncolumnas;
   int32_t error;
   char serror[MAX_SERROR];

@@ -15,7 +15,7 @@ const ProductLayer* layer(Product product) {
     case Product::as400:
       return &as400_layer;
     case Product::oracle:
-      return &oracle_documents_layer;
+      return &oracle_layer;
     case Product::none:
       return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include "as400/link.h"
 #include "db/odbc/odbc.h"
+#include "db/oracle/oracle.h"
 #include "db/sqlserver/sqlserver.h"
 
 namespace ketu {

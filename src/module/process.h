@@ -30,7 +30,8 @@ constexpr int MPID = 99;
 
 class OdbcConnections;    // db/odbc/odbc.h
 struct SqlServerSession;  // db/sqlserver/sqlserver.h
-struct As400Link;        // as400/link.h
+struct OracleSession;     // db/oracle/oracle.h
+struct As400Link;         // as400/link.h
 
 struct Process {
   Process();
@@ -55,6 +56,7 @@ struct Process {
   std::array<CursorEntry, MCURSOR + 1> cursor;
   std::unique_ptr<OdbcConnections> odbc;
   std::unique_ptr<SqlServerSession> sqlserver;
+  std::unique_ptr<OracleSession> oracle;
   std::unique_ptr<As400Link> as400;  // made at start-up when the AS/400 is in use
 
   TableList sqlini, db400ini, daxbase;  // isqlini, idb400ini, idaxbase

@@ -57,9 +57,9 @@ void Trace::error_log_line(std::string_view text) const {
   if (!silent) append_to_file(tmp_path("sql.log"), text);
 }
 
-void Trace::fatal_event(std::string_view text) const {
+void Trace::fatal_event(std::string_view text, std::string_view detail) const {
   if (!silent) append_to_file(tmp_path("reboot.txt"), text);
-  end_process(text);
+  end_process(text, detail);
 }
 
 void Trace::fatal_trace(std::string_view text, std::string_view detail) const {

@@ -52,8 +52,9 @@ class Trace {
   // A plain line of sql.log without header.
   void error_log_line(std::string_view text) const;
 
-  // Writes the event to reboot.txt (best effort), then ends the process with status 1.
-  [[noreturn]] void fatal_event(std::string_view text) const;
+  // Writes the event to reboot.txt (best effort), then ends the process with status 1;
+  // detail, when given, says on the error stream what the operator should look at.
+  [[noreturn]] void fatal_event(std::string_view text, std::string_view detail = {}) const;
   // Writes the line to the process trace at any level, then ends the process; detail,
   // when given, says on the error stream what the operator should look at.
   [[noreturn]] void fatal_trace(std::string_view text, std::string_view detail = {}) const;

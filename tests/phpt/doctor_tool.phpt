@@ -83,6 +83,16 @@ $cases[] = ['AS/400 link, unreadable values, listener down, too many slots', ['e
     $link(['WWW_SERVPORT' => '1', 'WWW_GLOBAL' => '', 'KETU_LINK_SHIFT' => '0x1ff', 'KETU_LINK_TIMEOUT' => '5s', 'WWW_BUFSIZE' => '4k']), null];
 $cases[] = ['AS/400 link as second product, no server', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_TIPOBD1       AS400", "WWW_DSN           $sqlite"])],
     $link(['WWW_TIPOBD' => 'ODBC', 'WWW_SERVAS' => '']), null];
+// The Oracle product's logon settings, and its logon tried on PostgreSQL.
+$oracle = fn(array $env) => array_merge(['WWW_TIPOBD' => 'ORACLE', 'WWW_NOMBREBD' => 'ketu'], $env);
+$cases[] = ['Oracle without WWW_TNS or user, development mode', ['entorno.ini' => $ini([$quiet, "WWW_DESARROLLO    1"])],
+    $oracle(['WWW_NOMBREBD' => '', 'WWW_TNS' => '']), null];
+if (isset($backends['postgresql'])) {
+    $tns = preg_replace('/;?(UID|PWD)=[^;]*/', '', $backends['postgresql']['dsn']);
+    $cases[] = ['Oracle on PostgreSQL', ['entorno.ini' => $ini([$quiet])],
+        $oracle(['WWW_TNS' => $tns, 'WWW_PASSWD' => 'ketu-secret', 'WWW_ORA_NLS' => 'SET search_path TO public']), null];
+    $cases[] = ['Oracle, wrong password', ['entorno.ini' => $ini([$quiet])], $oracle(['WWW_TNS' => $tns, 'WWW_PASSWD' => 'S3cr3t-wrong']), null];
+}
 
 foreach ($cases as [$name, $files, $env, $prepare]) {
     $root = ketu_root($files);
@@ -94,13 +104,14 @@ foreach ($cases as [$name, $files, $env, $prepare]) {
     $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     if ($tds) $out = str_replace([(string)$tds['port'], $conf], ['PORT', 'CONF'], $out);
     $out = str_replace(":{$as400['port']} ", ':LINKPORT ', $out);
+    if (isset($backends['postgresql'])) $out = str_replace($backends['postgresql']['db'], 'DB', $out);
     echo "== $name: exit $rc\n";
     foreach (explode("\n", $out) as $line) {
         if (preg_match('/^  (warning|error) +(.*)$/', $line, $m)) echo "$m[1]: $m[2]\n";
         // A line whose name holds part of its value, as the process trace shows it.
         if (preg_match("/^  (line \\d+) +('.*)$/", $line, $m)) echo "shown: $m[1] $m[2]\n";
-        if (preg_match('/^  ok +(connected.*|server .*|login .*|the AS\/400 listener at .*|byte shift .*|a reply .*|second product.*)$/', $line, $m)) echo "ok: $m[1]\n";
-        if (preg_match('/^  note +(.*(WWW_PASSWDE|trial).*)$/', $line, $m)) echo "note: $m[1]\n";
+        if (preg_match('/^  ok +(connected.*|server .*|login .*|the AS\/400 listener at .*|byte shift .*|a reply .*|second product.*|logged on .*|the database is .*|fetches on .*|user .*)$/', $line, $m)) echo "ok: $m[1]\n";
+        if (preg_match('/^  note +(.*(WWW_PASSWDE|trial|WWW_ORA_NLS).*)$/', $line, $m)) echo "note: $m[1]\n";
     }
     if (preg_match('/S3cr3t|ketu-secret|' . preg_quote($scrambled, '/') . '|' . preg_quote(ketu_scrambled('S3cr3t-tds'), '/') . '/', $out))
         echo "SECRET PRINTED\n$out";
@@ -242,6 +253,20 @@ ok: second product: the AS/400 link (WWW_TIPOBD1); statements that name a MERKO_
 error: WWW_SERVAS is empty: no session can open its link to the AS/400, so no statement over it runs
 ok: byte shift 0x2B for compressed frames (KETU_LINK_SHIFT unset: the built-in value)
 ok: connected, and disconnected again
+== Oracle without WWW_TNS or user, development mode: exit 2
+error: WWW_TNS is empty while the product is Oracle: the logon names no data source, so every worker ends at start-up ("Abrir_bd. Conexion ORACLE incorrecta."); set it to the data source of the Oracle ODBC driver, or to a whole connection string
+warning: WWW_NOMBREBD is empty: the logon gives the driver no user (UID=)
+warning: WWW_DESARROLLO 1: every failed Oracle call is printed into the page with its statement; development only
+error: the logon with 'DSN=;UID=;PWD=xxxxx;' failed (rc -1): IM002 [unixODBC][Driver Manager]Data source name not found and no default driver specified; every worker ends at start-up
+== Oracle on PostgreSQL: exit 0
+ok: user 'ketu' (WWW_NOMBREBD), password from WWW_PASSWD
+note: every cursor opening also sends 'SET search_path TO public' (WWW_ORA_NLS)
+ok: logged on with 'Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=DB;UID=ketu;PWD=xxxxx;', and logged off again
+ok: the database is not Oracle's: cursors send none of Oracle's alter session statements (WWW_ORA_NLS only)
+ok: fetches on the logon run at once from several threads (psqlODBC, or KETU_ODBC_SERIALIZE 0)
+== Oracle, wrong password: exit 2
+ok: user 'ketu' (WWW_NOMBREBD), password from WWW_PASSWD
+error: the logon with 'Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=DB;UID=ketu;PWD=xxxxx;' failed (rc %i): %spassword authentication failed for user "ketu"%s; every worker ends at start-up
 == usage
 exit 64
 --root and --no-connect: exit 0, skipped

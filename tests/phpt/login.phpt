@@ -11,7 +11,7 @@ CREATE TABLE xw_usuarios (usuario varchar(40), password varchar(40), idioma varc
 INSERT INTO xw_usuarios VALUES ('ana', 's3cret', 'IN   ', 'menu', '', 'A');
 INSERT INTO xw_usuarios VALUES ('o''brien', 'it''s', 'FRANCES', 'menu', '', 'B');
 INSERT INTO xw_usuarios VALUES ('pepe', 'nadie-la-sabe', 'PT', 'menu', '', 'C');
-SQL, true);
+SQL, true, true);
 $check_secrets = true;
 function after_backend($name, $root) {
     if (!$GLOBALS['check_secrets']) return;
@@ -93,6 +93,26 @@ NUL after the password  0
 empty                   0
 after 40 refused logins: accepted, daxdb_sesion gets a slot
 secrets under tmp: []
+== oracle-sqlite
+right                   session user=ana idioma=IN
+wrong                   0
+quote in both           session user=o'brien idioma=FRANC
+injection               0
+a second statement      0
+NUL after the password  0
+empty                   0
+after 40 refused logins: accepted, daxdb_sesion gets a slot
+secrets under tmp: []
+== oracle-postgresql
+right                   session user=ana idioma=IN
+wrong                   0
+quote in both           session user=o'brien idioma=FRANC
+injection               0
+a second statement      0
+NUL after the password  0
+empty                   0
+after 40 refused logins: accepted, daxdb_sesion gets a slot
+secrets under tmp: []
 -- scrambled names (WWW_ENCRIP_PASS in the slot INI file)
 == sqlite
 scrambled: ana
@@ -103,6 +123,12 @@ plain: 0
 == sqlserver
 scrambled: ana
 plain: 0
+== oracle-sqlite
+scrambled: ana
+plain: 0
+== oracle-postgresql
+scrambled: ana
+plain: 0
 -- the account the server authenticated
 == sqlite
 user=pepe idioma=PT
@@ -110,21 +136,37 @@ user=pepe idioma=PT
 user=pepe idioma=PT
 == sqlserver
 user=pepe idioma=PT
+== oracle-sqlite
+user=pepe idioma=PT
+== oracle-postgresql
+user=pepe idioma=PT
 == sqlite
 user=pepe idioma=PT
 == postgresql
 user=pepe idioma=PT
 == sqlserver
 user=pepe idioma=PT
+== oracle-sqlite
+user=pepe idioma=PT
+== oracle-postgresql
+user=pepe idioma=PT
 == sqlite
 0
 == postgresql
 0
 == sqlserver
 0
+== oracle-sqlite
+0
+== oracle-postgresql
+0
 == sqlite
 0
 == postgresql
 0
 == sqlserver
+0
+== oracle-sqlite
+0
+== oracle-postgresql
 0

@@ -1,5 +1,5 @@
 --TEST--
-ODBC exec and fetch on SQLite and PostgreSQL: rows, trimming, NULLs, "10" after the end, the globals
+Exec and fetch on SQLite and PostgreSQL (ODBC and the Oracle layer) and SQL Server: rows, trimming, NULLs, "10" after the end, the globals
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -10,7 +10,7 @@ CREATE TABLE merko_cli (identi integer, codigo char(6), nombre varchar(40), sald
 INSERT INTO merko_cli VALUES (1, 'C1', 'Ana', 7, NULL);
 INSERT INTO merko_cli VALUES (2, 'C2', 'Luis', -3, 'x');
 INSERT INTO merko_cli VALUES (3, 'C3', ' Eva', 12, '  dos  ');
-SQL, true);
+SQL, true, true);
 ketu_each_backend($backends, <<<'PHP'
 $s = daxdb_sesion();
 $c = daxdb_exec($s, "0", "   select identi, codigo, nombre, nota from merko_cli order by identi");
@@ -48,6 +48,22 @@ end=10 {"identi":"","codigo":"","nombre":"","nota":""} again=10
 {"mine":"kept","nombre":"Luis"} copy={"mine":"kept"}
 update daxtxt=[] daxrc=0 fetch=10
 == sqlserver
+cursor=1 daxsql=[select identi, codigo, nombre, nota from merko_cli order by identi] daxtxt=[] daxrc=0
+{"identi":"1","codigo":"C1","nombre":"Ana","nota":""}
+{"identi":"2","codigo":"C2","nombre":"Luis","nota":"x"}
+{"identi":"3","codigo":"C3","nombre":" Eva","nota":"  dos"}
+end=10 {"identi":"","codigo":"","nombre":"","nota":""} again=10
+{"mine":"kept","nombre":"Luis"} copy={"mine":"kept"}
+update daxtxt=[] daxrc=0 fetch=10
+== oracle-sqlite
+cursor=1 daxsql=[select identi, codigo, nombre, nota from merko_cli order by identi] daxtxt=[] daxrc=0
+{"identi":"1","codigo":"C1","nombre":"Ana","nota":""}
+{"identi":"2","codigo":"C2","nombre":"Luis","nota":"x"}
+{"identi":"3","codigo":"C3","nombre":" Eva","nota":"  dos"}
+end=10 {"identi":"","codigo":"","nombre":"","nota":""} again=10
+{"mine":"kept","nombre":"Luis"} copy={"mine":"kept"}
+update daxtxt=[] daxrc=0 fetch=10
+== oracle-postgresql
 cursor=1 daxsql=[select identi, codigo, nombre, nota from merko_cli order by identi] daxtxt=[] daxrc=0
 {"identi":"1","codigo":"C1","nombre":"Ana","nota":""}
 {"identi":"2","codigo":"C2","nombre":"Luis","nota":"x"}

@@ -82,21 +82,33 @@ PHP, array_merge($b['env'], ['WWW_TEST' => '1', 'END_CONNECTION' => $name === 'p
     ketu_rm($root);
 }
 
-// A logon the server refuses: the call answers "1" and says why, with the user and the
-// connection string but never the password.
+// A logon the server refuses to the transfer session (the password changed after the
+// process logged on at start-up): the call answers "1" and says why, with the user and
+// the connection string but never the password.
 if (isset($backends['postgresql'])) {
+    $b = $backends['postgresql'];
     $root = ketu_root();
     $password = "wr;o}{ng=";
-    $r = ketu_php($root, <<<'PHP'
+    $role = 'ketu_lob_refused_' . getmypid();
+    ketu_pg_psql($b['db'], "CREATE ROLE $role LOGIN PASSWORD 'wr;o}{ng='; GRANT ALL ON docs TO $role;");
+    $child = ketu_start($root, <<<'PHP'
 $s = daxdb_sesion();
 file_put_contents(getenv('WWW_ROOT') . '/in', 'x');
+echo "ready\n";
+fgets(STDIN);
 echo "refused logon: ", daxdb_graba_grafico($s, 'docs', 'DOC', '1', getenv('WWW_ROOT') . '/in', 'ID'), "\n";
-echo preg_match('/UID=ketu;PWD=xxxxx;/', $GLOBALS['daxtxt']) ? "user shown, password masked\n" : "daxtxt: {$GLOBALS['daxtxt']}\n";
-PHP, array_merge($backends['postgresql']['env'], ['WWW_TEST' => '1', 'WWW_PASSWD' => $password]));
+echo str_contains($GLOBALS['daxtxt'], 'UID=' . getenv('WWW_NOMBREBD') . ';PWD=xxxxx;') ? "user shown, password masked\n" : "daxtxt: {$GLOBALS['daxtxt']}\n";
+PHP, array_merge($b['env'], ['WWW_TEST' => '1', 'WWW_NOMBREBD' => $role, 'WWW_PASSWD' => $password]), true);
+    echo until_ready($child);
+    ketu_pg_psql($b['db'], "ALTER ROLE $role PASSWORD 'changed';");
+    go_on($child);
+    $r = ketu_finish($child);
     echo $r['out'];
+    if ($r['rc'] !== 0) echo "rc={$r['rc']}\n", $r['err'];
     $logs = implode('', array_map('file_get_contents', glob("$root/tmp/*")));
     echo "logs: ", str_contains($logs, 'OCI_checkerr(1). status = OCI_ERROR') ? 'reported' : 'NOT REPORTED', ", ",
-         str_contains($logs, 'wr;o') ? 'PASSWORD SHOWN' : 'no password', "\n";
+         str_contains($logs . $r['err'], 'wr;o') ? 'PASSWORD SHOWN' : 'no password', "\n";
+    ketu_pg_psql($b['db'], "DROP OWNED BY $role; DROP ROLE $role;");
     ketu_rm($root);
 }
 ketu_drop_backends($backends);

@@ -1,6 +1,6 @@
 # The threaded host: request threads of one process on PHP's embed SAPI, running pages
-# against SQLite and PostgreSQL in both ODBC connection modes (label threads, so the
-# ThreadSanitizer run takes them too).
+# against SQLite and PostgreSQL in both ODBC connection modes and on the Oracle layer
+# (label threads, so the ThreadSanitizer run takes them too).
 find_library(PHP_EMBED_LIBRARY NAMES php PATHS ${PHP_PREFIX}/lib/php ${PHP_PREFIX}/lib
              NO_DEFAULT_PATH REQUIRED)
 add_executable(threaded_host ${CMAKE_CURRENT_SOURCE_DIR}/threads/threaded_host.cpp)
@@ -21,7 +21,7 @@ endif()
 # a time): a fifth of the pages.
 math(EXPR KETU_RECONNECT_PAGES "${KETU_THREAD_PAGES} / 5")
 foreach(backend sqlite postgresql)
-  foreach(mode shared per-cursor per-cursor-reconnect oracle-documents)
+  foreach(mode shared per-cursor per-cursor-reconnect oracle oracle-documents)
     set(name threads_${backend}_${mode})
     set(pages ${KETU_THREAD_PAGES})
     if(mode MATCHES "per-cursor-reconnect|oracle-documents")

@@ -1,0 +1,588 @@
+// The call layer over the driver manager: a logon is one connection (autocommit off),
+// a cursor one statement handle on it.
+//
+// A statement without parameter markers runs at its parse (SQLExecDirect): describe
+// and define then read the result's own description, and oexec hands over what the
+// parse did. Preparing it on the server instead costs a driver that does so (psqlODBC)
+// a second copy of every row. A statement with markers is prepared, bound and run at
+// oexec.
+//
+// Text defines are bound to the statement's columns, so a fetch writes each value
+// straight into the caller's variable. Number defines are bound as text into a small
+// buffer of the define and converted by the layer (the drivers' own conversions go
+// through the locale and cost several times more); an integer is checked before it is
+// narrowed to 4 bytes.
+#include "db/oracle/oci7.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "db/odbc/call.h"
+#include "db/oracle/logon.h"
+#include "platform/text.h"
+
+namespace ketu {
+
+struct OciLogon {
+  OdbcLogon odbc;
+  bool serialized = true;
+  bool oracle = false;
+  std::mutex call_lock;
+  std::string error_text;
+};
+
+namespace {
+
+struct Define {
+  void* buf = nullptr;
+  int bufl = 0;
+  int ftype = 0;
+  int16_t* indp = nullptr;
+  long* rlen = nullptr;
+  uint16_t* rcode = nullptr;
+  long own_length = 0;  // when the caller gives no length field
+  // A number define's value as the driver gives it, converted at each fetch. Short, as
+  // some drivers fill a bound buffer to its end: a longer text is read again as a double.
+  char digits[64];
+};
+
+enum class Kind { statement, commit, rollback };
+
+}  // namespace
+
+struct OciCursor {
+  OciLogon* logon = nullptr;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  Kind kind = Kind::statement;
+  bool prepared = false;      // with markers: prepared, run at oexec
+  bool ran_at_parse = false;  // without: run at oparse, oexec hands it over
+  std::string text;           // the statement, to run again at a second oexec
+  bool fetchable = false;     // executed, with rows still to read
+  bool no_result = false;     // executed, and it has no rows to read
+  SQLSMALLINT ncols = 0;
+  // By position, room for every column made at the parse: bound addresses never move.
+  std::vector<Define> defines;
+  std::deque<SQLLEN> param_lengths;
+  std::string error_text;
+};
+
+namespace {
+
+// One call on a logon: holds its call lock when its driver needs calls serialised.
+class Calls {
+ public:
+  explicit Calls(OciLogon* logon) {
+    if (logon && logon->serialized) lock_ = std::unique_lock(logon->call_lock);
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+int set_code(Cda* cda, int code, std::string text) {
+  cda->rc = code;
+  if (cda->cursor) cda->cursor->error_text = std::move(text);
+  return code;
+}
+
+// The statement's (or connection's) failure as the data area's code and text; a
+// statement that failed is rolled back, so that a database that aborts the whole
+// transaction on an error (PostgreSQL) takes the next statement. A fetch is not: it runs
+// beside other threads' statements, whose work a rollback could undo before their
+// commit (the product layer runs a statement and its commit as one step).
+int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char* call,
+         bool roll_back = true) {
+  OciCursor* c = cda->cursor;
+  DiagRecord d = diagnostic(type, handle, 1);
+  int code = oci::NO_DRIVER_CODE;
+  std::string text;
+  if (odbc_ok(d.rc)) {
+    if (d.native != 0) code = static_cast<int>(d.native);
+    text = d.message.empty() ? d.state : d.message;
+  }
+  if (text.empty()) text = strprintf("%s answered %d", call, static_cast<int>(rc));
+  if (roll_back && c && c->logon && c->logon->odbc.connected())
+    SQLEndTran(SQL_HANDLE_DBC, c->logon->odbc.dbc, SQL_ROLLBACK);
+  return set_code(cda, code, std::move(text));
+}
+
+int closed_cursor(Cda* cda) {
+  cda->rc = oci::NO_DRIVER_CODE;
+  return cda->rc;
+}
+
+// "commit work", "rollback", any case and spacing: the logon's transaction, not a
+// statement for the driver.
+Kind statement_kind(const char* sql) {
+  std::string words;
+  for (const char* s = sql; *s; ++s) {
+    const unsigned char ch = static_cast<unsigned char>(*s);
+    if (std::isspace(ch)) {
+      if (!words.empty() && words.back() != ' ') words += ' ';
+    } else if (ch == ';' && s[1] == '\0') {
+      break;
+    } else {
+      words += static_cast<char>(std::tolower(ch));
+    }
+    if (words.size() > 16) return Kind::statement;
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  if (words == "commit" || words == "commit work") return Kind::commit;
+  if (words == "rollback" || words == "rollback work") return Kind::rollback;
+  return Kind::statement;
+}
+
+const char* code_text(int code) {
+  switch (code) {
+    case oci::FETCH_OUT_OF_SEQUENCE:
+      return "1002: fetch out of sequence";
+    case oci::NOT_IN_SELECT_LIST:
+      return "1007: variable not in select list";
+    case oci::NO_DATA_FOUND:
+      return "1403: no data found";
+    case oci::NULL_VALUE_RETURNED:
+      return "1405: fetched column value is NULL";
+    case oci::VALUE_TRUNCATED:
+      return "1406: fetched column value was truncated";
+    default:
+      return "";
+  }
+}
+
+void copy_text(const std::string& text, char* buf, int size) {
+  if (!buf || size <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buf, text.data(), n);
+  buf[n] = '\0';
+}
+
+// A plain decimal ("-1234.50") of at most 15 digits as the double nearest to it: the
+// digits as an integer, divided by a power of ten, both exact in a double, so the one
+// rounding of the division is the correct one. False for any other text.
+bool exact_decimal(const char* begin, const char* end, double& value) {
+  static constexpr double POWERS[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = begin < end && *begin == '-';
+  if (negative) ++begin;
+  int64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (*p >= '0' && *p <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + (*p - '0');
+      if (decimals >= 0) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  value = static_cast<double>(digits) / POWERS[decimals > 0 ? decimals : 0];
+  if (negative) value = -value;
+  return true;
+}
+
+// A number define's text into its variable. False for an integer define whose value
+// a 4-byte integer cannot hold (the variable keeps what it had).
+bool convert_number(SQLHSTMT stmt, size_t position, Define& d) {
+  long length = *d.rlen;
+  if (length == SQL_NO_TOTAL || length >= static_cast<long>(sizeof d.digits)) [[unlikely]] {
+    // Longer than any number's text: the driver gives the value as a double itself.
+    double value = 0;
+    SQLLEN got = 0;
+    SQLGetData(stmt, static_cast<SQLUSMALLINT>(position), SQL_C_DOUBLE, &value, sizeof value, &got);
+    length = std::snprintf(d.digits, sizeof d.digits, "%.17g", value);
+  }
+  const char* begin = d.digits;
+  const char* end = begin + length;
+  while (begin < end && *begin == ' ') ++begin;
+  if (begin < end && *begin == '+') ++begin;
+  if (d.ftype == oci::FLOAT_EXT) {
+    double value;
+    if (!exact_decimal(begin, end, value) && std::from_chars(begin, end, value).ec != std::errc())
+      value = std::strtod(begin, nullptr);
+    std::memcpy(d.buf, &value, sizeof value);
+    return true;
+  }
+  int64_t whole = 0;
+  const auto r = std::from_chars(begin, end, whole);
+  if (r.ec == std::errc::result_out_of_range) return false;
+  if (r.ec != std::errc() || (r.ptr != end && *r.ptr != '.')) {
+    // Written as a floating number ("1e+03"): its integer part.
+    const double value = std::strtod(begin, nullptr);
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return false;
+    whole = static_cast<int64_t>(value);
+  }
+  if (whole < INT32_MIN || whole > INT32_MAX) return false;
+  const int32_t narrow = static_cast<int32_t>(whole);
+  std::memcpy(d.buf, &narrow, sizeof narrow);
+  *d.rlen = sizeof narrow;
+  return true;
+}
+
+}  // namespace
+
+DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits) {
+  const int size = column_size > INT_MAX ? INT_MAX : static_cast<int>(column_size);
+  switch (sql_type) {
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+      return {oci::NUMBER_TYPE, size, decimal_digits};
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+      return {oci::NUMBER_TYPE, 5, 0};
+    case SQL_INTEGER:
+      return {oci::NUMBER_TYPE, 10, 0};
+    case SQL_BIGINT:
+      return {oci::NUMBER_TYPE, 19, 0};
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return {oci::NUMBER_TYPE, 38, oci::FLOATING_SCALE};
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+      return {oci::DATE_TYPE, size, 0};
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return {oci::CLOB_TYPE, size, 0};
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return {oci::BLOB_TYPE, size, 0};
+    case SQL_CHAR:
+    case SQL_WCHAR:
+      return {oci::CHAR_TYPE, size, 0};
+    default:
+      return {oci::VARCHAR2_TYPE, size, 0};
+  }
+}
+
+int olog(Lda* lda, const char* uid, const char* pswd, const char* conn) {
+  auto* g = new OciLogon;
+  lda->logon = g;
+  g->odbc = odbc_logon({.user = uid, .password = pswd, .tns = conn});
+  if (!g->odbc.connected()) {
+    g->error_text = g->odbc.reason;
+    lda->rc = g->odbc.native != 0 ? g->odbc.native : oci::NO_DRIVER_CODE;
+    return lda->rc;
+  }
+  g->serialized = calls_need_serializing(g->odbc.dbc);
+  SQLCHAR name[128] = "";
+  SQLSMALLINT length = 0;
+  if (odbc_ok(SQLGetInfo(g->odbc.dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+    g->oracle = std::strstr(reinterpret_cast<const char*>(name), "Oracle") != nullptr;
+  lda->rc = 0;
+  return 0;
+}
+
+int ologof(Lda* lda) {
+  if (OciLogon* g = lda->logon) {
+    odbc_logoff(g->odbc);
+    delete g;
+  }
+  lda->logon = nullptr;
+  lda->rc = 0;
+  return 0;
+}
+
+void oforget(Lda* lda) {
+  lda->logon = nullptr;  // deliberately not freed: its handles speak on the parent's socket
+  lda->rc = 0;
+}
+
+bool olog_is_oracle(const Lda* lda) {
+  return lda->logon && lda->logon->oracle;
+}
+
+bool olog_serialized(const Lda* lda) {
+  return lda->logon && lda->logon->serialized;
+}
+
+int oopen(Cda* cda, Lda* lda) {
+  *cda = Cda{};
+  OciLogon* g = lda->logon;
+  if (!g || !g->odbc.connected()) {
+    cda->rc = oci::NO_DRIVER_CODE;
+    return cda->rc;
+  }
+  auto* c = new OciCursor;
+  c->logon = g;
+  cda->cursor = c;
+  Calls calls(g);
+  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, g->odbc.dbc, &c->stmt);
+  if (!odbc_ok(rc)) {
+    const int code = fail(cda, SQL_HANDLE_DBC, g->odbc.dbc, rc, "SQLAllocHandle");
+    g->error_text = c->error_text;
+    delete c;
+    cda->cursor = nullptr;
+    cda->rc = code;
+    return code;
+  }
+  return cda->rc = 0;
+}
+
+int oclose(Cda* cda) {
+  if (OciCursor* c = cda->cursor) {
+    {
+      Calls calls(c->logon);
+      SQLFreeHandle(SQL_HANDLE_STMT, c->stmt);
+    }
+    delete c;
+  }
+  *cda = Cda{};
+  return 0;
+}
+
+void oforget(Cda* cda) {
+  *cda = Cda{};  // its statement belongs to the parent's connection: never freed here
+}
+
+int oparse(Cda* cda, const char* sql) {
+  OciCursor* c = cda->cursor;
+  if (!c) return closed_cursor(cda);
+  cda->ft = 0;
+  c->defines.clear();
+  c->param_lengths.clear();
+  c->fetchable = false;
+  c->no_result = false;
+  c->prepared = false;
+  c->ran_at_parse = false;
+  c->ncols = 0;
+  c->kind = statement_kind(sql);
+  Calls calls(c->logon);
+  SQLFreeStmt(c->stmt, SQL_CLOSE);
+  SQLFreeStmt(c->stmt, SQL_UNBIND);
+  SQLFreeStmt(c->stmt, SQL_RESET_PARAMS);
+  if (c->kind != Kind::statement) return set_code(cda, 0, {});
+  c->text = sql;
+  auto* text = reinterpret_cast<SQLCHAR*>(c->text.data());
+  SQLRETURN rc;
+  if (c->text.find('?') == std::string::npos) {
+    rc = SQLExecDirect(c->stmt, text, SQL_NTS);
+    // A statement that touches no row has done what it was asked.
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+    c->ran_at_parse = true;
+  } else {
+    rc = SQLPrepare(c->stmt, text, SQL_NTS);
+    if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLPrepare");
+    c->prepared = true;
+  }
+  rc = SQLNumResultCols(c->stmt, &c->ncols);
+  if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLNumResultCols");
+  if (c->ncols > 0) cda->ft = oci::FT_SELECT;
+  c->defines.reserve(static_cast<size_t>(std::max<SQLSMALLINT>(c->ncols, 0)));
+  return set_code(cda, 0, {});
+}
+
+int obndrn(Cda* cda, int position, const char* value, int length) {
+  OciCursor* c = cda->cursor;
+  if (!c || !c->prepared)
+    return set_code(cda, oci::NO_DRIVER_CODE, "no statement with markers parsed");
+  while (c->param_lengths.size() < static_cast<size_t>(position)) c->param_lengths.push_back(0);
+  SQLLEN& n = c->param_lengths[position - 1];
+  n = length;
+  Calls calls(c->logon);
+  SQLRETURN rc = SQLBindParameter(c->stmt, static_cast<SQLUSMALLINT>(position), SQL_PARAM_INPUT,
+                                  SQL_C_CHAR, SQL_VARCHAR, length > 0 ? length : 1, 0,
+                                  const_cast<char*>(value), length, &n);
+  if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLBindParameter");
+  return set_code(cda, 0, {});
+}
+
+int oexec(Cda* cda) {
+  OciCursor* c = cda->cursor;
+  if (!c) return closed_cursor(cda);
+  Calls calls(c->logon);
+  SQLRETURN rc;
+  switch (c->kind) {
+    case Kind::commit:
+    case Kind::rollback:
+      rc = SQLEndTran(SQL_HANDLE_DBC, c->logon->odbc.dbc,
+                      c->kind == Kind::commit ? SQL_COMMIT : SQL_ROLLBACK);
+      if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_DBC, c->logon->odbc.dbc, rc, "SQLEndTran");
+      c->no_result = true;
+      return set_code(cda, 0, {});
+    case Kind::statement:
+      break;
+  }
+  if (c->ran_at_parse) {
+    c->ran_at_parse = false;  // a second oexec runs the statement again
+  } else if (c->prepared) {
+    SQLFreeStmt(c->stmt, SQL_CLOSE);
+    rc = SQLExecute(c->stmt);
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecute");
+  } else if (!c->text.empty()) {
+    SQLFreeStmt(c->stmt, SQL_CLOSE);
+    rc = SQLExecDirect(c->stmt, reinterpret_cast<SQLCHAR*>(c->text.data()), SQL_NTS);
+    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+  } else {
+    return set_code(cda, oci::NO_DRIVER_CODE, "no statement parsed");
+  }
+  c->fetchable = c->ncols > 0;
+  c->no_result = c->ncols == 0;
+  return set_code(cda, 0, {});
+}
+
+int odescr(Cda* cda, int position, int32_t* dbsize, int16_t* dbtype, char* cbuf, int32_t* cbufl,
+           int32_t* dsize, int16_t* prec, int16_t* scale, int16_t* nullok) {
+  OciCursor* c = cda->cursor;
+  if (!c) return closed_cursor(cda);
+  if (position < 1 || position > c->ncols)
+    return set_code(cda, oci::NOT_IN_SELECT_LIST, code_text(oci::NOT_IN_SELECT_LIST));
+  Calls calls(c->logon);
+  char name[256] = "";
+  SQLSMALLINT name_length = 0, sql_type = 0, digits = 0, nullable = 0;
+  SQLULEN column_size = 0;
+  const SQLUSMALLINT n = static_cast<SQLUSMALLINT>(position);
+  SQLRETURN rc = SQLDescribeCol(c->stmt, n, reinterpret_cast<SQLCHAR*>(name), sizeof name,
+                                &name_length, &sql_type, &column_size, &digits, &nullable);
+  if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLDescribeCol");
+  SQLLEN display = 0;
+  SQLColAttribute(c->stmt, n, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display);
+  const DescribedType t = describe_odbc_type(sql_type, static_cast<long>(column_size), digits);
+  if (cbuf && cbufl && *cbufl > 0) {
+    const int room = *cbufl - 1;
+    const int len = std::min<int>(room, static_cast<int>(strnlen(name, sizeof name)));
+    std::memcpy(cbuf, name, len);
+    cbuf[len] = '\0';
+  }
+  if (cbufl) *cbufl = name_length;
+  if (dbsize) *dbsize = static_cast<int32_t>(std::min<SQLULEN>(column_size, INT32_MAX));
+  if (dbtype) *dbtype = static_cast<int16_t>(t.dbtype);
+  if (dsize) *dsize = static_cast<int32_t>(std::clamp<SQLLEN>(display, 0, INT32_MAX));
+  if (prec) *prec = static_cast<int16_t>(std::clamp(t.precision, 0, INT16_MAX));
+  if (scale) *scale = static_cast<int16_t>(t.scale);
+  if (nullok) *nullok = nullable == SQL_NO_NULLS ? 0 : 1;
+  return set_code(cda, 0, {});
+}
+
+int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, int16_t* indp,
+           long* rlen, uint16_t* rcode) {
+  OciCursor* c = cda->cursor;
+  if (!c) return closed_cursor(cda);
+  if (position < 1 || position > c->ncols)
+    return set_code(cda, oci::NOT_IN_SELECT_LIST, code_text(oci::NOT_IN_SELECT_LIST));
+  if (c->defines.size() < static_cast<size_t>(position)) c->defines.resize(position);  // <= ncols
+  Define& d = c->defines[position - 1];
+  d = Define{.buf = buf, .bufl = bufl, .ftype = ftype, .indp = indp, .rlen = rlen, .rcode = rcode};
+  if (!d.rlen) d.rlen = &d.own_length;
+  SQLSMALLINT ctype;
+  SQLPOINTER target = buf;
+  SQLLEN length = bufl;
+  switch (ftype) {
+    case oci::INTEGER_EXT:
+    case oci::FLOAT_EXT:
+      if (bufl != (ftype == oci::INTEGER_EXT ? 4 : 8))
+        return set_code(cda, oci::NO_DRIVER_CODE, "integer defines are 4 bytes, floating 8");
+      ctype = SQL_C_CHAR;
+      target = d.digits;
+      length = sizeof d.digits;
+      break;
+    case oci::STRING_EXT:
+      if (bufl < 1) return set_code(cda, oci::NO_DRIVER_CODE, "text defines need a byte");
+      ctype = SQL_C_CHAR;
+      break;
+    default:
+      return set_code(cda, oci::NO_DRIVER_CODE, strprintf("external type %d not served", ftype));
+  }
+  Calls calls(c->logon);
+  SQLRETURN rc =
+      SQLBindCol(c->stmt, static_cast<SQLUSMALLINT>(position), ctype, target, length, d.rlen);
+  if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLBindCol");
+  return set_code(cda, 0, {});
+}
+
+int ofetch(Cda* cda) {
+  OciCursor* c = cda->cursor;
+  if (!c) return closed_cursor(cda);
+  // A statement without rows (an UPDATE, a commit) has none to give; a cursor that was
+  // never executed, or whose rows are all read, is fetched out of sequence.
+  if (c->no_result) return set_code(cda, oci::NO_DATA_FOUND, code_text(oci::NO_DATA_FOUND));
+  if (!c->fetchable)
+    return set_code(cda, oci::FETCH_OUT_OF_SEQUENCE, code_text(oci::FETCH_OUT_OF_SEQUENCE));
+  Calls calls(c->logon);
+  const SQLRETURN rc = SQLFetch(c->stmt);
+  if (rc == SQL_NO_DATA) {
+    c->fetchable = false;
+    SQLFreeStmt(c->stmt, SQL_CLOSE);
+    return set_code(cda, oci::NO_DATA_FOUND, code_text(oci::NO_DATA_FOUND));
+  }
+  if (!odbc_ok(rc)) {
+    c->fetchable = false;
+    return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLFetch", false);
+  }
+  bool null_seen = false, cut_seen = false;
+  int overflow = 0;
+  std::string overflow_text;
+  for (size_t i = 0; i < c->defines.size(); ++i) {
+    Define& d = c->defines[i];
+    if (!d.buf) continue;  // a position left undefined
+    int16_t indicator = 0;
+    uint16_t code = 0;
+    const long length = *d.rlen;
+    if (length == SQL_NULL_DATA) {
+      indicator = -1;
+      code = oci::NULL_VALUE_RETURNED;
+      null_seen = true;
+    } else if (d.ftype == oci::STRING_EXT) {
+      if (length == SQL_NO_TOTAL || length >= d.bufl) [[unlikely]] {
+        indicator =
+            length == SQL_NO_TOTAL || length > INT16_MAX ? INT16_MAX : static_cast<int16_t>(length);
+        code = oci::VALUE_TRUNCATED;
+        cut_seen = true;
+      }
+    } else if (!convert_number(c->stmt, i + 1, d)) [[unlikely]] {
+      code = oci::INTEGER_OVERFLOW;
+      if (!overflow) {
+        overflow = static_cast<int>(i) + 1;
+        overflow_text = d.digits;
+      }
+    }
+    if (d.indp) *d.indp = indicator;
+    if (d.rcode) *d.rcode = code;
+  }
+  if (overflow) {
+    c->fetchable = false;
+    return set_code(cda, oci::INTEGER_OVERFLOW,
+                    strprintf("1455: converting column overflows integer datatype (column %d: %s)",
+                              overflow, overflow_text.c_str()));
+  }
+  if (cut_seen) return set_code(cda, oci::VALUE_TRUNCATED, code_text(oci::VALUE_TRUNCATED));
+  if (null_seen)
+    return set_code(cda, oci::NULL_VALUE_RETURNED, code_text(oci::NULL_VALUE_RETURNED));
+  cda->rc = 0;
+  return 0;
+}
+
+int oerhms(const Cda* cda, char* buf, int size) {
+  std::string text = cda->cursor ? cda->cursor->error_text : std::string();
+  if (text.empty()) text = code_text(cda->rc);
+  if (text.empty() && cda->rc != 0) text = cda->cursor ? "" : "cursor not open";
+  copy_text(text, buf, size);
+  return static_cast<int>(std::min<size_t>(text.size(), size > 0 ? size - 1 : 0));
+}
+
+int oerhms(const Lda* lda, char* buf, int size) {
+  const std::string text = lda->logon ? lda->logon->error_text : std::string("no logon");
+  copy_text(text, buf, size);
+  return static_cast<int>(std::min<size_t>(text.size(), size > 0 ? size - 1 : 0));
+}
+
+}  // namespace ketu

@@ -1,0 +1,130 @@
+// Pages of several threads on the Oracle product's one logon: statements that fail (and
+// are rolled back) beside statements that are committed never undo another page's
+// work, and every page reads its own rows. On SQLite always, on PostgreSQL when
+// KETU_PG_DSN names the test cluster (ctest's core_oracle_pg).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/oracle/oracle.h"
+#include "module/process.h"
+#include "platform/environment.h"
+#include "platform/text.h"
+#include "query/statements.h"
+#include "recording_host.h"
+#include "session/variables.h"
+
+namespace ketu {
+namespace {
+
+using testing::RecordingHost;
+using testing::ScratchRoot;
+
+struct Logon {
+  const char* name;
+  std::string tns, user, password;
+};
+
+std::vector<Logon> logons(const std::string& root) {
+  std::vector<Logon> out = {
+      {"sqlite", "Driver=SQLite3;Database=" + root + "/t.db;Timeout=60000", "u", "p"}};
+  if (const char* dsn = std::getenv("KETU_PG_DSN")) {
+    Logon pg{"postgresql", "", "", ""};
+    std::string rest = dsn;
+    for (size_t from = 0; from < rest.size();) {
+      size_t end = rest.find(';', from);
+      if (end == std::string::npos) end = rest.size();
+      const std::string a = rest.substr(from, end - from);
+      if (a.rfind("UID=", 0) == 0)
+        pg.user = a.substr(4);
+      else if (a.rfind("PWD=", 0) == 0)
+        pg.password = a.substr(4);
+      else if (!a.empty())
+        pg.tns += a + ";";
+      from = end + 1;
+    }
+    out.push_back(pg);
+  }
+  return out;
+}
+
+// The rows a statement gives, each as its columns joined by "|".
+std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string& s,
+                              const std::string& sql) {
+  std::vector<std::string> out;
+  const std::string c = *daxdb_exec(p, host, s, "0", sql);
+  for (;;) {
+    FetchResult r = daxdb_fetch(p, host, c, true);
+    if (r.code != "") break;
+    std::string line;
+    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += "|";
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
+  ScratchRoot root;
+  for (const Logon& l : logons(root.str())) {
+    SCOPED_TRACE(l.name);
+    {
+      Lda probe;
+      const bool reachable = olog(&probe, l.user.c_str(), l.password.c_str(), l.tns.c_str()) == 0;
+      ologof(&probe);
+      if (!reachable) continue;  // Abrir_bd would end the test process
+    }
+    Process p;
+    testing::prepare_process(p, root.str(), 16, 40);
+    p.settings.tipobd = ORACLE;
+    env_put("WWW_TNS", l.tns);
+    env_put("WWW_NOMBREBD", l.user);
+    env_put("WWW_PASSWD", l.password);
+    Abrir_bd(p);
+    RecordingHost setup;
+    const std::string table = "othr" + std::to_string(std::random_device{}() % 1000000);
+    const std::string s0 = daxdb_sesion(p, setup);
+    daxdb_exec(p, setup, s0, "0", "create table " + table + " (k integer, t varchar(20))");
+    ASSERT_EQ(setup.globals["daxrc"], "0") << setup.globals["daxtxt"];
+
+    constexpr int WRITERS = 4, FAILERS = 2, ROUNDS = 40;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> pages;
+    for (int t = 0; t < WRITERS + FAILERS; ++t)
+      pages.emplace_back([&, t] {
+        RecordingHost host;
+        const std::string s = daxdb_sesion(p, host);
+        std::string c = "0";
+        for (int i = 0; i < ROUNDS; ++i) {
+          const bool fails = t >= WRITERS;
+          const std::string sql = fails ? "insert into no_such_table_here values (1)"
+                                        : strprintf("insert into %s values (%d, 'p%d')",
+                                                    table.c_str(), t * 1000 + i, t);
+          c = *daxdb_exec(p, host, s, c, sql);
+          if ((host.globals["daxrc"] == "0") == fails) ++wrong;
+          if (!fails && i % 10 == 9) {
+            // The page reads back what it wrote so far, on a cursor of its own.
+            const auto mine =
+                rows(p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
+            if (mine.size() != static_cast<size_t>(i + 1)) ++wrong;
+          }
+        }
+        daxdb_end(p, host, s);
+      });
+    for (std::thread& page : pages) page.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(rows(p, setup, s0, "select k from " + table).size(),
+              static_cast<size_t>(WRITERS * ROUNDS));
+    daxdb_exec(p, setup, s0, "0", "drop table " + table);
+    daxdb_end(p, setup, s0);
+    ologof(&p.oracle->lda);
+  }
+  env_unset("WWW_TNS");
+}
+
+}  // namespace
+}  // namespace ketu
