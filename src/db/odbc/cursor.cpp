@@ -171,23 +171,23 @@ void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt) {
   OdbcConnections& c = connections(p);
   const Settings& s = p.settings;
   ConnectionCalls calls(p);
-  const bool kept_connection = s.tipodbc == 2 && s.icerrarcur != 1;
-  if (s.tipodbc != 2 || kept_connection) {
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    SQLFreeStmt(stmt, SQL_UNBIND);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-  }
-  if (kept_connection && icursor > 0 && icursor < static_cast<int>(c.gstmt.size()) &&
-      icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor] && !c.gstmt[icursor]) {
-    std::swap(c.gstmt[icursor], stmt);
-    return;
-  }
-  if (s.tipodbc != 2) {
-    std::lock_guard guard(c.spare_lock);
-    if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
-      c.spare_statements.push_back(stmt);
-      stmt = SQL_NULL_HSTMT;
+  const bool shared = s.tipodbc != 2;
+  const bool kept_connection = !shared && s.icerrarcur != 1 && icursor > 0 &&
+                               icursor < static_cast<int>(c.gstmt.size()) && c.ghdbc[icursor];
+  // Only a statement that closed cleanly, with nothing left bound, serves a later opening.
+  if ((shared || kept_connection) && odbc_ok(SQLFreeStmt(stmt, SQL_CLOSE)) &&
+      odbc_ok(SQLFreeStmt(stmt, SQL_UNBIND)) && odbc_ok(SQLFreeStmt(stmt, SQL_RESET_PARAMS))) {
+    if (kept_connection && !c.gstmt[icursor]) {
+      std::swap(c.gstmt[icursor], stmt);
       return;
+    }
+    if (shared) {
+      std::lock_guard guard(c.spare_lock);
+      if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
+        c.spare_statements.push_back(stmt);
+        stmt = SQL_NULL_HSTMT;
+        return;
+      }
     }
   }
   free_statement(stmt);
