@@ -2,7 +2,7 @@
  * Preloaded before the sanitizer runtime, this dlopen drops the flag so that the stock php can load
  * a sanitized module. Test builds only.
  *
- * With KETU_PRELOAD_PHP_ONLY set (tests/asan/php_sanitized), the preload ends with the PHP
+ * With KETU_PRELOAD_PHP_ONLY set (tests/asan/php_sanitized.in), the preload ends with the PHP
  * process it was loaded into: the shells and tools that PHP starts run without it (the
  * ThreadSanitizer runtime crashes /bin/sh), and a child PHP gets it again from the wrapper. */
 #define _GNU_SOURCE
