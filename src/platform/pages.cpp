@@ -85,13 +85,18 @@ bool ZeroBlockPool::clear(void* block) const {
   if (system_has_swap()) return drop_pages(block, size_);
   const size_t page = page_size();
   char* bytes = static_cast<char*>(block);
-  // The tail is dropped in one call, which costs little where nothing was written;
-  // residency is looked up for the head only (it costs by the page).
-  const size_t head_pages = std::min(HEAD_PAGES, (size_ + page - 1) / page);
+  const size_t pages = (size_ + page - 1) / page;
+  const size_t head_pages = std::min(HEAD_PAGES, pages);
   const size_t head = std::min(size_, head_pages * page);
-  if (head < size_ && !drop_pages(bytes + head, size_ - head)) return false;
-  unsigned char resident[HEAD_PAGES];
-  if (mincore(block, head, resident) != 0) return drop_pages(block, head);
+  // Residency of the whole block, in one call: a tail that was never written is left
+  // alone. Dropping pages that are resident interrupts every processor that runs one of
+  // the process's threads, and the request threads would queue on it.
+  thread_local std::vector<unsigned char> resident;
+  resident.resize(pages);
+  if (mincore(block, size_, resident.data()) != 0) return drop_pages(block, size_);
+  const bool tail_written = std::any_of(resident.begin() + head_pages, resident.end(),
+                                        [](unsigned char r) { return r & 1; });
+  if (tail_written && !drop_pages(bytes + head, size_ - head)) return false;
   size_t written = 0;
   for (size_t i = 0; i < head_pages; ++i) written += resident[i] & 1;
   if (written > MAX_ZEROED_PAGES) return drop_pages(block, head);

@@ -18,8 +18,8 @@ void unmap_pages(void* block, size_t size);
 // Blocks of one size from map_zero_pages; up to `keep` blocks given back are kept for
 // the next taker, so that a block that goes round and round costs no mapping and few
 // page faults. Every block taken reads as zero throughout. A block is cleared when it
-// is given back: the pages past its head go back to the system (they read as zero
-// again), and the written pages of its head are zeroed in place when there are at most
+// is given back: the written pages past its head go back to the system (they read as
+// zero again), and the written pages of its head are zeroed in place when there are at most
 // MAX_ZEROED_PAGES of them, so that the next taker finds them without a page fault;
 // otherwise, and on a system with swap (where a written page need not be resident),
 // the whole block goes back to the system. A kept block thus holds a few resident

@@ -24,10 +24,12 @@ TEST(ZeroBlockPool, EveryBlockTakenReadsAsZeroWhateverItsLastTakerWrote) {
   struct Case {
     const char* what;
     std::vector<size_t> written_pages;
+    bool last_byte = true;  // the block's last byte written too
   };
   const Case cases[] = {
       {"nothing written", {}},
       {"a few pages of the head, the first and the last byte", {0, 3, 7}},
+      {"the head only, the tail untouched", {0, 5}, false},
       {"past the pages whose residency is looked up", {0, 150, 199}},
       {"the last, partial page", {200}},
       {"more pages than are zeroed in place",
@@ -46,7 +48,7 @@ TEST(ZeroBlockPool, EveryBlockTakenReadsAsZeroWhateverItsLastTakerWrote) {
       const size_t at = page * kPage;
       std::memset(block + at, 0x5A, std::min(kPage, kBlock - at));
     }
-    block[kBlock - 1] = 1;
+    if (c.last_byte) block[kBlock - 1] = 1;
     pool.give_back(block);
     EXPECT_EQ(pool.kept(), 1u) << c.what;
     char* again = static_cast<char*>(pool.take());

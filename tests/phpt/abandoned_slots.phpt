@@ -35,7 +35,9 @@ foreach (['not set' => [], 'KETU_SLOT_IDLE_SECONDS 1' => ['KETU_SLOT_IDLE_SECOND
     echo file_get_contents("$url/next.php"), "\n";  // used a moment ago: not idle yet
     sleep(2);
     echo file_get_contents("$url/next.php"), "\n";
-    proc_terminate($proc);
+    // Stopped outright: what the test reads is on disk by now, and a PHP running with the
+    // ThreadSanitizer runtime preloaded no longer acts on SIGTERM once it has served a page.
+    proc_terminate($proc, 9);
     proc_close($proc);
     preg_match_all('/^(obtener_general\. Recupera.*|Error \. Todas.*)$/m', ketu_tmp($root, 'asigna.txt'), $m);
     echo implode("\n", $m[0]), "\n";

@@ -106,6 +106,14 @@ size_t page_write(const char* str, size_t length) {
   return length;
 }
 
+// The pages' output is kept in memory: the embed SAPI's own flush and deactivation would
+// flush the process's stdout after every page, one thread at a time on its lock, which a
+// web server's request threads never wait for.
+void page_flush(void*) {}
+int page_deactivate() {
+  return SUCCESS;
+}
+
 // Whatever PHP or the module sends to the server's log is a fault in these pages.
 void page_log(const char* message, int) {
   fail(std::string("logged: ") + message);
@@ -276,6 +284,8 @@ int main(int argc, char** argv) {
   php_embed_module.php_ini_path_override = ini;
   php_embed_module.ub_write = page_write;
   php_embed_module.log_message = page_log;
+  php_embed_module.flush = page_flush;
+  php_embed_module.deactivate = page_deactivate;
   if (php_embed_init(0, nullptr) == FAILURE) {
     std::fprintf(stderr, "threaded_host: PHP did not start\n");
     unlink(ini);

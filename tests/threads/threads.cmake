@@ -1,6 +1,7 @@
 # The threaded host: request threads of one process on PHP's embed SAPI, running pages
-# against SQLite and PostgreSQL in both ODBC connection modes and on the Oracle layer
-# (label threads, so the ThreadSanitizer run takes them too).
+# against SQLite and PostgreSQL in both ODBC connection modes, on the Oracle layer, on
+# SQL Server and over the AS/400 link (label threads, so the ThreadSanitizer run takes
+# them too).
 find_library(PHP_EMBED_LIBRARY NAMES php PATHS ${PHP_PREFIX}/lib/php ${PHP_PREFIX}/lib
              NO_DEFAULT_PATH REQUIRED)
 add_executable(threaded_host ${CMAKE_CURRENT_SOURCE_DIR}/threads/threaded_host.cpp)
@@ -46,5 +47,10 @@ add_test(NAME threads_as400_link
                  $<TARGET_FILE:ketu> as400 link 8 100)
 set_tests_properties(threads_as400_link PROPERTIES LABELS "threads;zts" TIMEOUT 900
   ENVIRONMENT "${SANITIZED_HOST_ENV}")
-# The SQL Server stand-in joins here once its layer is in: a backend "sqlserver" in the
-# list above, with its database made by run_pages.
+# SQL Server through FreeTDS, against the TDS stand-in that run_pages starts: one mode,
+# a connection made at each cursor opening.
+add_test(NAME threads_sqlserver
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/threads/run_pages $<TARGET_FILE:threaded_host>
+                 $<TARGET_FILE:ketu> sqlserver per-cursor-reconnect 8 ${KETU_RECONNECT_PAGES})
+set_tests_properties(threads_sqlserver PROPERTIES LABELS "threads;zts" TIMEOUT 900
+                     ENVIRONMENT "${SANITIZED_HOST_ENV}")

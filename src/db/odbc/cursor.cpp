@@ -136,9 +136,13 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   }
   ConnectionCalls calls(p);
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  SQLRETURN rc = per_cursor
-                     ? (dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE)
-                     : take_statement(c, stmt);
+  SQLRETURN rc = SQL_SUCCESS;
+  if (!per_cursor)
+    rc = take_statement(c, stmt);
+  else if (icursor < static_cast<int>(c.gstmt.size()) && c.gstmt[icursor])
+    std::swap(stmt, c.gstmt[icursor]);
+  else
+    rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) : SQL_INVALID_HANDLE;
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
   slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
              handle_value(a->hstmt));
@@ -162,19 +166,28 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   }
 }
 
-void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
+void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt) {
   if (!stmt) return;
   OdbcConnections& c = connections(p);
+  const Settings& s = p.settings;
   ConnectionCalls calls(p);
-  if (p.settings.tipodbc != 2) {
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    SQLFreeStmt(stmt, SQL_UNBIND);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-    std::lock_guard guard(c.spare_lock);
-    if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
-      c.spare_statements.push_back(stmt);
-      stmt = SQL_NULL_HSTMT;
+  const bool shared = s.tipodbc != 2;
+  const bool kept_connection = !shared && s.icerrarcur != 1 && icursor > 0 &&
+                               icursor < static_cast<int>(c.gstmt.size()) && c.ghdbc[icursor];
+  // Only a statement that closed cleanly, with nothing left bound, serves a later opening.
+  if ((shared || kept_connection) && odbc_ok(SQLFreeStmt(stmt, SQL_CLOSE)) &&
+      odbc_ok(SQLFreeStmt(stmt, SQL_UNBIND)) && odbc_ok(SQLFreeStmt(stmt, SQL_RESET_PARAMS))) {
+    if (kept_connection && !c.gstmt[icursor]) {
+      std::swap(c.gstmt[icursor], stmt);
       return;
+    }
+    if (shared) {
+      std::lock_guard guard(c.spare_lock);
+      if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
+        c.spare_statements.push_back(stmt);
+        stmt = SQL_NULL_HSTMT;
+        return;
+      }
     }
   }
   free_statement(stmt);
@@ -183,14 +196,14 @@ void drop_cursor_statement(Process& p, SQLHSTMT& stmt) {
 void free_area_handles_odbc(Process& p, int icursor) {
   // A statement handle kept by the settings would be lost with its area.
   WorkArea* a = p.cursor[icursor].area;
-  if (a && a->hstmt) drop_cursor_statement(p, a->hstmt);
+  if (a && a->hstmt) drop_cursor_statement(p, icursor, a->hstmt);
 }
 
 void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (p.settings.icerrarcur != 1) return;
   WorkArea* a = p.cursor[icursor].area;
   slot_log1(p, igene, "liberar_cursor. sqlfreestmt\n");
-  if (a && a->hstmt) drop_cursor_statement(p, a->hstmt);
+  if (a && a->hstmt) drop_cursor_statement(p, icursor, a->hstmt);
   OdbcConnections& c = connections(p);
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");

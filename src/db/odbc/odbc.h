@@ -44,6 +44,12 @@ class OdbcConnections {
   static constexpr size_t MAX_SPARE_STATEMENTS = 16;
   std::mutex spare_lock;  // guards spare_statements
   std::vector<SQLHSTMT> spare_statements;
+
+  // Per cursor number, on its kept connection: the statement its last release gave back,
+  // closed and with nothing bound, for the next opening of that number. Allocating and
+  // freeing a statement takes the driver manager's process-wide handle lock and costs
+  // more than a small page's statement; only the holder of the number touches its entry.
+  std::vector<SQLHSTMT> gstmt;
 };
 
 // abrir_bd_odbc: the start-up connection (fatal on failure in the single mode).
@@ -55,8 +61,9 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
 // The ODBC part of a cursor's release (only with icerrarcur 1).
 void close_cursor_odbc(Process& p, int igene, int icursor);
 // Lets go of a released cursor's statement: a statement of the single connection is
-// kept for the next opening, one of a per-cursor connection is freed.
-void drop_cursor_statement(Process& p, SQLHSTMT& stmt);
+// kept for the next opening, one of a kept per-cursor connection for the next opening of
+// its number; one of a connection dropped at release is freed.
+void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt);
 
 // The statement handle of an area about to be freed.
 void free_area_handles_odbc(Process& p, int icursor);

@@ -162,6 +162,7 @@ void abrir_bd_odbc(Process& p) {
   prepare_sqlite_for_threads(c.gdsn);
   c.genv.assign(possible + 1, SQL_NULL_HENV);
   c.ghdbc.assign(possible + 1, SQL_NULL_HDBC);
+  c.gstmt.assign(possible + 1, SQL_NULL_HSTMT);
   for (int i = 0; i <= possible; ++i) {
     c.genv[i] = new_environment();
     if (s.icerrarcur != 0) continue;
