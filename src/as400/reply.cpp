@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/cursor_table.h"
+#include "platform/short_bytes.h"
 #include "platform/text.h"
 
 namespace ketu {
@@ -271,15 +272,15 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     if (col.scale > 0 && len > 0) {
       // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
       char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
-      std::memcpy(value, raw, len);
+      copy_short(value, raw, len);
       len = trimmed(value, place_point(value, len, static_cast<size_t>(col.scale)));
       len = std::min<size_t>(len, MAX_VALUE);
-      std::memcpy(out, value, len);
+      copy_short(out, value, len);
     } else {
       len = trimmed(raw, std::min<size_t>(len, MAX_VALUE));
-      std::memcpy(out, raw, len);
+      copy_short(out, raw, len);
     }
-    if (col.nombre[0] == 'I' && std::strcmp(col.nombre, "IDENTI") == 0) {
+    if (col.name_length == 6 && std::memcmp(col.nombre, "IDENTI", 6) == 0) {
       if (identi_trace)
         (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), out));
       size_t zeros = 0;

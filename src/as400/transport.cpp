@@ -144,8 +144,13 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
       if (!readable_in_time(s.db400_socket, link.timeout_ms))
         return receive_failed(p, igene, LINK_TIMED_OUT,
                               strprintf("sin respuesta en %d s", link.timeout_ms / 1000));
-      const size_t room = static_cast<size_t>(MAX_RECEIVED_FRAME - count);
-      ssize_t rc = ::recv(s.db400_socket, s.frame.get(), room, 0);
+      // Once the header is in, the rest of the frame is received at its place: no copy,
+      // and no byte past the frame to carry over.
+      const bool in_place = count >= FRAME_HEADER;
+      char* into = in_place ? destination + (count - FRAME_HEADER) : s.frame.get();
+      const size_t room =
+          static_cast<size_t>(in_place ? expected - count : MAX_RECEIVED_FRAME - count);
+      ssize_t rc = ::recv(s.db400_socket, into, room, 0);
       if (rc < 0 && errno == EINTR) continue;
       if (rc < 0) {
         const int error = errno;
@@ -157,6 +162,10 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
       if (rc == 0) {
         slot_log1f(p, igene, "Rec_DAXTCP : Fallo-B(Connection closed by server)  -> rc(%d).\n", 0);
         return receive_failed(p, igene, LINK_PEER_CLOSED, "el servidor cerro la conexion");
+      }
+      if (in_place) {
+        count += static_cast<long>(rc);
+        continue;
       }
       bytes = s.frame.get();
       got = static_cast<size_t>(rc);
@@ -203,10 +212,14 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
   return static_cast<int>(length);
 }
 
-int exchange(Process& p, int igene) {
+int exchange(Process& p, int igene, char* reply) {
   LinkSlot& s = p.as400->slots[igene];
   if (Env_DAXTCP(p, igene, s.db400_mensaje.get(), p.as400->ebcdic, 0) < 0) return -1;
-  return Rec_DAXTCP(p, igene, s.db400_mensaje.get());
+  return Rec_DAXTCP(p, igene, reply);
+}
+
+int exchange(Process& p, int igene) {
+  return exchange(p, igene, p.as400->slots[igene].db400_mensaje.get());
 }
 
 void release_link(Process& p, int igene) {
