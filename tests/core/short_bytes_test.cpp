@@ -1,0 +1,42 @@
+// The inline copies and comparisons of short texts: every length on both sides of the
+// widths their loads switch at: a byte that differs is seen wherever it is, and a copy
+// leaves the bytes around its target as they were.
+#include "platform/short_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace ketu {
+namespace {
+
+std::string text_of(size_t n) {
+  std::string s(n, ' ');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 26);
+  return s;
+}
+
+TEST(ShortBytes, CopiesExactlyTheBytesAskedFor) {
+  for (size_t n = 0; n <= 70; ++n) {
+    const std::string from = text_of(n);
+    std::string to(n + 16, '#');
+    copy_short(to.data() + 8, from.data(), n);
+    EXPECT_EQ(to, std::string(8, '#') + from + std::string(8, '#')) << n;
+  }
+}
+
+TEST(ShortBytes, EqualOnlyWhenEveryByteIs) {
+  for (size_t n = 0; n <= 70; ++n) {
+    const std::string a = text_of(n);
+    EXPECT_TRUE(equal_short(a.data(), text_of(n).data(), n)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string b = a;
+      b[at] = '!';
+      EXPECT_FALSE(equal_short(a.data(), b.data(), n)) << n << " at " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ketu
