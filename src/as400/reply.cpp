@@ -209,7 +209,10 @@ namespace {
 
 // Trailing blanks, carriage returns and line feeds.
 size_t trimmed(const char* value, size_t len) {
-  while (len > 0 && (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
+  // All three lie at or below the blank: a value ending in a letter or a digit, the
+  // usual case, is looked at once.
+  while (len > 0 && static_cast<unsigned char>(value[len - 1]) <= ' ' &&
+         (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
     --len;
   return len;
 }
@@ -230,12 +233,12 @@ size_t place_point(char* value, size_t len, size_t scale) {
     std::memset(value + sign, '0', pad);
     len += pad;
   }
-  std::memmove(value + len - scale + 1, value + len - scale, scale);
+  copy_short(value + len - scale + 1, value + len - scale, scale);
   value[len - scale] = '.';
   ++len;
   size_t zeros = 0;
   while (zeros + 1 < len && value[zeros] == '0' && value[zeros + 1] != '.') ++zeros;
-  std::memmove(value, value + zeros, len - zeros);
+  copy_short(value, value + zeros, len - zeros);
   return len - zeros;
 }
 

@@ -67,14 +67,15 @@ bool is_typed_reference(const zval* v) {
     // A length that needs a block of another size is reallocated; within the same
     // block only the length changes, as the allocator would have done.
     if (ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(ZSTR_LEN(s))) !=
-        ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(value.size())))
+        ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(value.size()))) {
       s = zend_string_realloc(s, value.size(), 0);
-    else
+      ZVAL_STR(existing, s);
+    } else {
       ZSTR_LEN(s) = value.size();
+    }
     copy_short(ZSTR_VAL(s), value.data(), value.size());
     ZSTR_VAL(s)[value.size()] = '\0';
     zend_string_forget_hash_val(s);
-    ZVAL_STR(existing, s);
     return true;
   }
   zval old;

@@ -30,7 +30,7 @@ struct Pair {
 
 }  // namespace short_bytes_detail
 
-// n bytes of from into to; the two do not overlap.
+// n bytes of from into to, which may overlap: every load comes before the stores.
 [[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
   using namespace short_bytes_detail;
   if (n > 16 && n <= 32) {
@@ -51,7 +51,7 @@ struct Pair {
     to[n / 2] = middle;
     to[n - 1] = last;
   } else if (n > 32) {
-    std::memcpy(to, from, n);
+    std::memmove(to, from, n);
   }
 }
 

@@ -1,6 +1,6 @@
 // The inline copies and comparisons of short texts: every length on both sides of the
-// widths their loads switch at: a byte that differs is seen wherever it is, and a copy
-// leaves the bytes around its target as they were.
+// widths their loads switch at: a byte that differs is seen wherever it is, a copy
+// leaves the bytes around its target as they were and may overlap its source.
 #include "platform/short_bytes.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,20 @@ TEST(ShortBytes, CopiesExactlyTheBytesAskedFor) {
     copy_short(to.data() + 8, from.data(), n);
     EXPECT_EQ(to, std::string(8, '#') + from + std::string(8, '#')) << n;
   }
+}
+
+TEST(ShortBytes, CopiesWithinOneBufferAsMemmoveDoes) {
+  for (size_t n = 0; n <= 70; ++n)
+    for (size_t shift : {1, 3, 9}) {
+      std::string expected = text_of(n + shift), got = expected;
+      std::memmove(expected.data() + shift, expected.data(), n);  // to the right
+      copy_short(got.data() + shift, got.data(), n);
+      EXPECT_EQ(got, expected) << n << " right by " << shift;
+      expected = got = text_of(n + shift);
+      std::memmove(expected.data(), expected.data() + shift, n);  // to the left
+      copy_short(got.data(), got.data() + shift, n);
+      EXPECT_EQ(got, expected) << n << " left by " << shift;
+    }
 }
 
 TEST(ShortBytes, EqualOnlyWhenEveryByteIs) {
