@@ -126,7 +126,10 @@ HashTable* prepare_array(PhpHost& host, zval* target, bool make_array) {
   return ht;
 }
 
-void write_row(PhpHost& host, HashTable* ht, const RowView& row) {
+void write_row(PhpHost& host, HashTable* ht, const RowView& row_asked) {
+  // A copy of its own, which no write into the array can alias: what it says is
+  // loaded once, not once per column.
+  const RowView row = row_asked;
   for (int i = 0; i < row.ncol; ++i) {
     if (put_element_quietly(host, ht, i, column_name(row, i), column_value(row, i))) continue;
     // A typed reference: its check may run page code, which may call the module and
