@@ -45,10 +45,11 @@ int fetch_db400(Process& p, int igene, int icursor) {
   CursorEntry& e = p.cursor[icursor];
   WorkArea* a = e.area;
   Buf400Counters& c = counters400(e.buf400);
-  slot_log1f(p, igene,
-             "fetch_db400. icursor(%d), nfilas=%d  cfilas=%d   top,atop=(%d,%d)  iposi=%d  "
-             "sigue=%d\n",
-             icursor, c.nfilas, c.cfilas, c.top, c.atop, c.iposi, c.sigue);
+  if (p.io_test() == 1)  // tested here: this line is on the path of every row
+    slot_log1f(p, igene,
+               "fetch_db400. icursor(%d), nfilas=%d  cfilas=%d   top,atop=(%d,%d)  iposi=%d  "
+               "sigue=%d\n",
+               icursor, c.nfilas, c.cfilas, c.top, c.atop, c.iposi, c.sigue);
   if (c.top != 0 && c.atop >= c.top) {
     a->error = END_OF_DATA;
     slot_log1(p, igene, "fetch_db400. a. sale, no hay filas\n");
@@ -81,13 +82,16 @@ int fetch_db400(Process& p, int igene, int icursor) {
   }
   std::snprintf(m, FRAME_SIZE, "03%.3d%.3d%5d", igene, icursor, 13);
   slot_log1f(p, igene, "fetch_db400. Solicita: igeneas=%d [%s]\n", igene, m);
-  const int length = exchange(p, igene);
+  // The batch is received straight into the cursor's buffer, where its rows are read:
+  // it is not copied there. The buffer holds a frame (FRAME_SIZE) and its end mark.
+  static_assert(BUF400_SIZE >= FRAME_SIZE);
+  const int length = exchange(p, igene, e.buf400);
   if (length < 0) {
     lost_link(p, igene, a);
     return fetch_failed(p, igene, a);
   }
-  slot_log1f(p, igene, "fetch_db400. Recibe: [%s]\n", m);
-  const std::string_view reply(m, static_cast<size_t>(length));
+  slot_log1f(p, igene, "fetch_db400. Recibe: [%.*s]\n", length, e.buf400);
+  const std::string_view reply(e.buf400, static_cast<size_t>(length));
   if (reply_is_error(reply)) {
     ListenerError err = reply_error(reply);
     set_link_error(p, igene, a, err.code, err.text);
@@ -105,7 +109,7 @@ int fetch_db400(Process& p, int igene, int icursor) {
     a->serror[0] = '\0';
     return 0;
   }
-  keep_reply(e.buf400, m, length, r.ilongi);
+  keep_reply_in_place(e.buf400, length, r.ilongi);
   ++c.atop;
   c.nfilas = r.nfilas;
   c.cfilas = 1;

@@ -78,6 +78,8 @@ int Rec_DAXTCP(Process& p, int igene, char* destination);
 // One exchange on the slot's message buffer: the request sent with length 0, the reply
 // received into the same buffer. The reply length, or -1.
 int exchange(Process& p, int igene);
+// The same, the reply received into reply (at least FRAME_SIZE bytes) instead.
+int exchange(Process& p, int igene, char* reply);
 
 // Closes the slot's connection; the next use of the slot opens a new one.
 void close_link(Process& p, int igene);

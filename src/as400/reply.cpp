@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/cursor_table.h"
+#include "platform/short_bytes.h"
 #include "platform/text.h"
 
 namespace ketu {
@@ -208,7 +209,10 @@ namespace {
 
 // Trailing blanks, carriage returns and line feeds.
 size_t trimmed(const char* value, size_t len) {
-  while (len > 0 && (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
+  // All three lie at or below the blank: a value ending in a letter or a digit, the
+  // usual case, is looked at once.
+  while (len > 0 && static_cast<unsigned char>(value[len - 1]) <= ' ' &&
+         (value[len - 1] == ' ' || value[len - 1] == '\r' || value[len - 1] == '\n'))
     --len;
   return len;
 }
@@ -229,12 +233,12 @@ size_t place_point(char* value, size_t len, size_t scale) {
     std::memset(value + sign, '0', pad);
     len += pad;
   }
-  std::memmove(value + len - scale + 1, value + len - scale, scale);
+  copy_short(value + len - scale + 1, value + len - scale, scale);
   value[len - scale] = '.';
   ++len;
   size_t zeros = 0;
   while (zeros + 1 < len && value[zeros] == '0' && value[zeros + 1] != '.') ++zeros;
-  std::memmove(value, value + zeros, len - zeros);
+  copy_short(value, value + zeros, len - zeros);
   return len - zeros;
 }
 
@@ -271,15 +275,15 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     if (col.scale > 0 && len > 0) {
       // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
       char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
-      std::memcpy(value, raw, len);
+      copy_short(value, raw, len);
       len = trimmed(value, place_point(value, len, static_cast<size_t>(col.scale)));
       len = std::min<size_t>(len, MAX_VALUE);
-      std::memcpy(out, value, len);
+      copy_short(out, value, len);
     } else {
       len = trimmed(raw, std::min<size_t>(len, MAX_VALUE));
-      std::memcpy(out, raw, len);
+      copy_short(out, raw, len);
     }
-    if (col.nombre[0] == 'I' && std::strcmp(col.nombre, "IDENTI") == 0) {
+    if (col.name_length == 6 && std::memcmp(col.nombre, "IDENTI", 6) == 0) {
       if (identi_trace)
         (*identi_trace)(strprintf("antes IDENTI: (%.*s) \n", static_cast<int>(len), out));
       size_t zeros = 0;

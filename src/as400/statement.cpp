@@ -14,11 +14,16 @@
 
 namespace ketu {
 
+void keep_reply_in_place(char* buf400, int length, int ilongi) {
+  const int n = std::min(std::min(length, ilongi + 1), BUF400_SIZE - 1);
+  buf400[n] = '\n';
+  counters400(buf400).fin = n;
+}
+
 void keep_reply(char* buf400, const char* reply, int length, int ilongi) {
   const int n = std::min(std::min(length, ilongi + 1), BUF400_SIZE - 1);
   std::memcpy(buf400, reply, static_cast<size_t>(n));
-  buf400[n] = '\n';
-  counters400(buf400).fin = n;
+  keep_reply_in_place(buf400, length, ilongi);
 }
 
 void set_link_error(Process& p, int igene, WorkArea* a, int code, const std::string& text) {

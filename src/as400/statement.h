@@ -28,6 +28,8 @@ std::string unavailable_text(long long number);
 // Copies the reply's data (its characters 0 to ilongi, cut to what arrived) into the
 // text of the cursor's buffer, a line feed after it.
 void keep_reply(char* buf400, const char* reply, int length, int ilongi);
+// The same for a reply received into the buffer itself: only cut and marked.
+void keep_reply_in_place(char* buf400, int length, int ilongi);
 
 // The cursor's error for the page: its code and text, the session-log line.
 void set_link_error(Process& p, int igene, WorkArea* a, int code, const std::string& text);

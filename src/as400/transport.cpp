@@ -2,6 +2,7 @@
 // of bytes past a frame, the translation and the byte shift.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,7 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
   while (count < expected) {
     const char* bytes;
     size_t got;
+    size_t placed = 0;  // bytes after the header already at destination
     if (s.db400_iresto > 0) {
       // The carry-over opens the frame; bytes past this frame go back into it.
       got = static_cast<size_t>(s.db400_iresto);
@@ -144,8 +146,23 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
       if (!readable_in_time(s.db400_socket, link.timeout_ms))
         return receive_failed(p, igene, LINK_TIMED_OUT,
                               strprintf("sin respuesta en %d s", link.timeout_ms / 1000));
-      const size_t room = static_cast<size_t>(MAX_RECEIVED_FRAME - count);
-      ssize_t rc = ::recv(s.db400_socket, s.frame.get(), room, 0);
+      // The payload is received at its place, never copied there: once the header is in,
+      // the rest of the frame alone; before, the header's missing bytes to a buffer of
+      // their own and what follows them to the payload's place.
+      const size_t header_room =
+          count < FRAME_HEADER ? static_cast<size_t>(FRAME_HEADER - count) : 0;
+      ssize_t rc;
+      if (header_room == 0) {
+        rc = ::recv(s.db400_socket, destination + (count - FRAME_HEADER),
+                    static_cast<size_t>(expected - count), 0);
+      } else {
+        iovec parts[2] = {{s.frame.get(), header_room},
+                          {destination, static_cast<size_t>(MAX_RECEIVED_FRAME - FRAME_HEADER)}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        rc = ::recvmsg(s.db400_socket, &message, 0);
+      }
       if (rc < 0 && errno == EINTR) continue;
       if (rc < 0) {
         const int error = errno;
@@ -158,8 +175,13 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
         slot_log1f(p, igene, "Rec_DAXTCP : Fallo-B(Connection closed by server)  -> rc(%d).\n", 0);
         return receive_failed(p, igene, LINK_PEER_CLOSED, "el servidor cerro la conexion");
       }
+      if (header_room == 0) {
+        count += static_cast<long>(rc);
+        continue;
+      }
       bytes = s.frame.get();
-      got = static_cast<size_t>(rc);
+      got = std::min(static_cast<size_t>(rc), header_room);
+      placed = static_cast<size_t>(rc) - got;
     }
     size_t i = 0;
     // The header byte by byte, until its ten characters have come.
@@ -177,6 +199,16 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
         }
         expected = *length;
       }
+    }
+    if (placed > 0) {
+      // The header came whole with them: what lies past the frame goes to the carry-over.
+      const size_t payload = std::min(placed, static_cast<size_t>(expected - count));
+      count += static_cast<long>(payload);
+      const size_t rest =
+          std::min(placed - payload, static_cast<size_t>(FRAME_SIZE - s.db400_iresto));
+      std::memcpy(s.db400_resto.get() + s.db400_iresto, destination + payload, rest);
+      s.db400_iresto += static_cast<int>(rest);
+      continue;
     }
     // Then the payload at its place, and what lies past the frame into the carry-over.
     const size_t payload = std::min(got - i, static_cast<size_t>(expected - count));
@@ -203,10 +235,14 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
   return static_cast<int>(length);
 }
 
-int exchange(Process& p, int igene) {
+int exchange(Process& p, int igene, char* reply) {
   LinkSlot& s = p.as400->slots[igene];
   if (Env_DAXTCP(p, igene, s.db400_mensaje.get(), p.as400->ebcdic, 0) < 0) return -1;
-  return Rec_DAXTCP(p, igene, s.db400_mensaje.get());
+  return Rec_DAXTCP(p, igene, reply);
+}
+
+int exchange(Process& p, int igene) {
+  return exchange(p, igene, p.as400->slots[igene].db400_mensaje.get());
 }
 
 void release_link(Process& p, int igene) {

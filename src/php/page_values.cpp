@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "db/cursor_table.h"
+#include "platform/short_bytes.h"
 #include "query/statements.h"
 
 namespace ketu::php {
@@ -38,7 +39,7 @@ bool is_typed_reference(const zval* v) {
   if (!HT_IS_PACKED(ht) && position < ht->nNumUsed) {
     Bucket* b = ht->arData + position;
     if (b->key && Z_TYPE(b->val) != IS_UNDEF && ZSTR_LEN(b->key) == key.size() &&
-        memcmp(ZSTR_VAL(b->key), key.data(), key.size()) == 0)
+        equal_short(ZSTR_VAL(b->key), key.data(), key.size()))
       return &b->val;
   }
   return zend_symtable_str_find(ht, key.data(), key.size());
@@ -63,11 +64,18 @@ bool is_typed_reference(const zval* v) {
   if (Z_TYPE_P(existing) == IS_STRING && !ZSTR_IS_INTERNED(Z_STR_P(existing)) &&
       GC_REFCOUNT(Z_STR_P(existing)) == 1 && value.size() > 1) {
     zend_string* s = Z_STR_P(existing);
-    if (ZSTR_LEN(s) != value.size()) s = zend_string_realloc(s, value.size(), 0);
-    memcpy(ZSTR_VAL(s), value.data(), value.size());
+    // A length that needs a block of another size is reallocated; within the same
+    // block only the length changes, as the allocator would have done.
+    if (ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(ZSTR_LEN(s))) !=
+        ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(value.size()))) {
+      s = zend_string_realloc(s, value.size(), 0);
+      ZVAL_STR(existing, s);
+    } else {
+      ZSTR_LEN(s) = value.size();
+    }
+    copy_short(ZSTR_VAL(s), value.data(), value.size());
     ZSTR_VAL(s)[value.size()] = '\0';
     zend_string_forget_hash_val(s);
-    ZVAL_STR(existing, s);
     return true;
   }
   zval old;
@@ -118,7 +126,10 @@ HashTable* prepare_array(PhpHost& host, zval* target, bool make_array) {
   return ht;
 }
 
-void write_row(PhpHost& host, HashTable* ht, const RowView& row) {
+void write_row(PhpHost& host, HashTable* ht, const RowView& row_asked) {
+  // A copy of its own, which no write into the array can alias: what it says is
+  // loaded once, not once per column.
+  const RowView row = row_asked;
   for (int i = 0; i < row.ncol; ++i) {
     if (put_element_quietly(host, ht, i, column_name(row, i), column_value(row, i))) continue;
     // A typed reference: its check may run page code, which may call the module and

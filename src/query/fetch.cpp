@@ -43,7 +43,10 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
   FetchResult r;
   const CursorArgument c = find_cursor(p, cursor_arg);
   const long long icursor = c.icursor;
-  if (icursor != 0)
+  // The traces of every row test their level here first: the call of the trace
+  // itself, its arguments gathered, costs more than the rest of a quiet fetch's checks.
+  const bool traced = p.io_test() == 1;
+  if (traced && icursor != 0)
     slot_log1f(p, c.igene, "daxdb_fetch. icursor=(%lld) igene=(%d) tipobd=%d hacer_odbc=%d\n",
                icursor, c.igene, p.settings.tipobd, c.igene ? p.cursor[icursor].hacer_odbc : 0);
   if (const char* refused = refuse_cursor(p, host, c)) {
@@ -77,7 +80,7 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
     for (int i = 0; i < r.row.ncol; ++i) (line += shown_value(r.row.area->sql_def[i])) += " | ";
     slot_log2(p, igene, line + "\n");
   }
-  slot_log1(p, igene, "daxdb_fetch.   retorna[]\n");
+  if (traced) slot_log1(p, igene, "daxdb_fetch.   retorna[]\n");
   r.code = "";
   return r;
 }
