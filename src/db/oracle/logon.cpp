@@ -84,6 +84,10 @@ OdbcLogon odbc_logon(const OracleLogon& logon) {
   }
   l.dbc = dbc;
   l.native = 0;
+  SQLCHAR name[128] = "";
+  SQLSMALLINT length = 0;
+  if (odbc_ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+    l.dbms_name = reinterpret_cast<const char*>(name);
   return l;
 }
 

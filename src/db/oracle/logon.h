@@ -30,8 +30,9 @@ std::string oracle_connect_string(const OracleLogon& logon, bool with_password =
 struct OdbcLogon {
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
-  int native = 0;      // the driver's code for a failed logon, else -1
-  std::string reason;  // the driver's text for a failed logon
+  int native = 0;         // the driver's code for a failed logon, else -1
+  std::string reason;     // the driver's text for a failed logon
+  std::string dbms_name;  // the database the driver reaches (SQL_DBMS_NAME)
   bool connected() const { return dbc != SQL_NULL_HDBC; }
 };
 

@@ -281,10 +281,7 @@ int olog(Lda* lda, const char* uid, const char* pswd, const char* conn) {
     return lda->rc;
   }
   g->serialized = calls_need_serializing(g->odbc.dbc);
-  SQLCHAR name[128] = "";
-  SQLSMALLINT length = 0;
-  if (odbc_ok(SQLGetInfo(g->odbc.dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
-    g->oracle = std::strstr(reinterpret_cast<const char*>(name), "Oracle") != nullptr;
+  g->oracle = g->odbc.dbms_name.find("Oracle") != std::string::npos;
   lda->rc = 0;
   return 0;
 }

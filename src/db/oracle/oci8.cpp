@@ -24,7 +24,6 @@ struct OCIError {
 
 struct OCISvcCtx {
   OdbcLogon logon;
-  std::string dbms_name;
   LobDialect dialect = LobDialect::oracle;
 };
 
@@ -306,17 +305,13 @@ int OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchpp, std::string_vie
   }
   auto* svc = new OCISvcCtx;
   svc->logon = logon;
-  char name[128] = "";
-  SQLSMALLINT length = 0;
-  if (odbc_ok(SQLGetInfo(logon.dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
-    svc->dbms_name = name;
-  svc->dialect = lob_dialect(svc->dbms_name);
+  svc->dialect = lob_dialect(logon.dbms_name);
   *svchpp = svc;
   return OCI_SUCCESS;
 }
 
 std::string_view OCIServerName(const OCISvcCtx* svchp) {
-  return svchp ? std::string_view(svchp->dbms_name) : std::string_view();
+  return svchp ? std::string_view(svchp->logon.dbms_name) : std::string_view();
 }
 
 int OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, std::string_view text) {
