@@ -133,11 +133,21 @@ struct Transfer {
     return true;
   }
 
-  // The request header of "12INI" or "13INI" in the message buffer.
-  void build_request(const char* code) const {
-    std::snprintf(slot()->db400_mensaje.get(), FRAME_SIZE, "%s%.5d%-42s%-30s%-16s", code,
+  // The request header of "12INI" or "13INI", sent on the slot's healthy link, which
+  // then carries the document's binary frames: 0, or the failure's code. shown is the
+  // trace line's text before the request.
+  int send_request(const char* code, const char* shown) const {
+    if (!names_fit()) return ERROR_DOCUMENT_REFUSED;
+    if (!ready()) return unavailable();
+    LinkSlot& s = *slot();
+    char* m = s.db400_mensaje.get();
+    std::snprintf(m, FRAME_SIZE, "%s%.5d%-42s%-30s%-16s", code,
                   static_cast<int>(TABLE_FIELD + COLUMN_FIELD + RECORD_FIELD), c.table.c_str(),
                   c.column.c_str(), c.key.c_str());
+    slot_log1f(p(), igene(), "%s [%s]\n", shown, m);
+    if (Env_DAXTCP(p(), igene(), m, p().as400->ebcdic, 0) < 0) return unavailable();
+    s.db400_binario = 1;
+    return 0;
   }
 
   // The listener's "ERR" reply (in ANSI) into the document texts; its code.
@@ -205,14 +215,9 @@ int db400_graba_grafico(DocumentCall& c) {
   General& g = p.general[igene];
   g.document_text1.clear();
   g.document_text2.clear();
-  if (!t.names_fit()) return ERROR_DOCUMENT_REFUSED;
-  if (!t.ready()) return t.unavailable();
-  t.build_request("13INI");
+  if (const int failed = t.send_request("13INI", "db400_graba_grafico. KK Peticion")) return failed;
   LinkSlot& s = *t.slot();
   char* m = s.db400_mensaje.get();
-  slot_log1f(p, igene, "db400_graba_grafico. KK Peticion [%s]\n", m);
-  if (Env_DAXTCP(p, igene, m, p.as400->ebcdic, 0) < 0) return t.unavailable();
-  s.db400_binario = 1;
   slot_log1f(p, igene, "db400_graba_grafico. Abre [%s]\n", c.file.c_str());
   const long k = bufsize - SUB_HEADER - FILLER - FRAME_HEADER;
   long long sent = 0;
@@ -272,14 +277,9 @@ int db400_lee_grafico(DocumentCall& c) {
     }
     slot_log1f(p, igene, "db400_lee_grafico. Comprobada apertura (%s) \n", c.file.c_str());
   }
-  if (!t.names_fit()) return ERROR_DOCUMENT_REFUSED;
-  if (!t.ready()) return t.unavailable();
-  t.build_request("12INI");
+  if (const int failed = t.send_request("12INI", "db400_lee_grafico. Peticion")) return failed;
   LinkSlot& s = *t.slot();
   char* m = s.db400_mensaje.get();
-  slot_log1f(p, igene, "db400_lee_grafico. Peticion [%s]\n", m);
-  if (Env_DAXTCP(p, igene, m, p.as400->ebcdic, 0) < 0) return t.unavailable();
-  s.db400_binario = 1;
   const auto& to_ansi = p.as400->tables.tabla_ebcdic_ansi;
   int frames = 0;
   long long received = 0;
