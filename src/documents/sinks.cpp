@@ -17,7 +17,8 @@ FileSink::~FileSink() {
 bool FileSink::open(const std::string& path) {
   // Without blocking: a FIFO with no reader is refused at once instead of holding the call.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  return fd_ >= 0;
+  opened_ = fd_ >= 0;
+  return opened_;
 }
 
 bool FileSink::write(const char* data, size_t size) {
@@ -38,7 +39,8 @@ void FileSink::discard(const std::string& path) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!path.empty()) ::unlink(path.c_str());
+  if (opened_ && !path.empty()) ::unlink(path.c_str());
+  opened_ = false;
 }
 
 bool PageSink::write(const char* data, size_t size) {

@@ -22,13 +22,15 @@ class FileSink final : public DocumentSink {
   bool write(const char* data, size_t size) override;
   // Closes the file: false when a write or the close failed.
   bool close();
-  // A read that failed: the file is closed and removed, so that no earlier or partial
-  // document is taken for the one asked for. A directory is never removed.
+  // A read that failed once this sink had opened (emptied) the file: the file is closed
+  // and removed, so that no partial document is taken for the one asked for. A path the
+  // sink never opened (a refusal before the read, a directory) is left alone.
   void discard(const std::string& path);
 
  private:
   int fd_ = -1;
   bool write_failed_ = false;
+  bool opened_ = false;
 };
 
 class PageSink final : public DocumentSink {

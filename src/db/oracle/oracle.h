@@ -56,6 +56,7 @@ LookupOutcome oracle_first_row(Process& p, int igene, int icursor, const BoundQu
 
 // Documents: the file into the BLOB column of the row, and the column's bytes into the
 // call's sink, each in pieces over the transfer session.
+DocResult check_document_oracle(DocumentCall& c);
 DocResult store_document_oracle(DocumentCall& c);
 DocResult read_document_oracle(DocumentCall& c);
 

@@ -80,6 +80,7 @@ void diccio_sqlserver(Process& p, int igene, const WorkArea& a, DiccioEntries& o
 LookupOutcome sqlserver_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
 // Documents: the text-write calls on the call's second cursor, dbreadtext on the
 // document cursor.
+DocResult check_document_sqlserver(DocumentCall& c);
 DocResult store_document_sqlserver(DocumentCall& c);
 DocResult read_document_sqlserver(DocumentCall& c);
 DocResult read_image_sqlserver(DocumentCall& c);
