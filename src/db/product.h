@@ -115,6 +115,10 @@ struct ProductLayer {
   DocResult (*store_document)(DocumentCall& call);
   DocResult (*read_document)(DocumentCall& call);
   DocResult (*read_image)(DocumentCall& call);
+  // Whether the product's document transfer counts the condition's rows itself, in the
+  // session and transaction it moves the bytes in (the Oracle layer's, apart from the
+  // logon); otherwise the documents code counts them with first_row.
+  bool document_counts_rows = false;
 };
 
 // The table of a product; nullptr for Product::none.

@@ -200,6 +200,7 @@ DocAnswer call_failed(DocumentCall& c, const std::string& sql, const std::string
 std::optional<DocAnswer> check_target(const ProductLayer& l, DocumentCall& c) {
   if (!l.check_document || !l.first_row) return std::nullopt;
   if (l.check_document(c) != DocResult::done) return product_failed(c);
+  if (l.document_counts_rows) return std::nullopt;
   const std::string count = "SELECT COUNT(*) FROM " + c.table +
                             (c.table_hint ? " WITH (NOLOCK)" : "") + " WHERE " + c.condition;
   const LookupOutcome found = l.first_row(c.p, c.igene, c.icursor, BoundQuery{count, {}});

@@ -109,9 +109,9 @@ read, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS n
 page, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS no guarda documentos: %s
 store, integer column    '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
 read, integer column     '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
-store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
+store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
 store, key of no row     '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 read, key of no row      '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 rows unchanged
@@ -128,9 +128,9 @@ read, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS n
 page, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS no guarda documentos: %s
 store, integer column    '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
 read, integer column     '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
-store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
+store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
 store, key of no row     '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 read, key of no row      '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 rows unchanged
@@ -147,9 +147,9 @@ read, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS n
 page, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS no guarda documentos: %s
 store, integer column    '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
 read, integer column     '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
-store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
+store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
 store, key of no row     '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 read, key of no row      '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 rows unchanged
@@ -168,9 +168,9 @@ read, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS n
 page, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS no guarda documentos: %s
 store, integer column    '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
 read, integer column     '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
-store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
+store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
 store, key of no row     '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 read, key of no row      '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 rows unchanged
@@ -187,9 +187,9 @@ read, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS n
 page, varchar column     '1', output kept, page 0 B: La columna CODIGO de DOCS no guarda documentos: %s
 store, integer column    '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
 read, integer column     '1', output kept, page 0 B: La columna IDENTI de DOCS no guarda documentos: %s
-store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
-page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
+store, key of two rows   '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+read, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
+page, key of two rows    '1', output kept, page 0 B: La condicion (EMPRESA = '01') de DOCS cumple %s: un documento es una sola fila
 store, key of no row     '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 read, key of no row      '1', output kept, page 0 B: Ninguna fila de DOCS cumple la condicion (IDENTI = '9')
 rows unchanged

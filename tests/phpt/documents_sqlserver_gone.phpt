@@ -61,9 +61,9 @@ stored: 0
 lost mid-transfer: 1 rc_nonzero=true txt_nonempty=true
 read: 0 the old document whole
 lost mid-transfer into a NULL column: 1, read: 0 0 B
-server stopped, store: Error apertura Base de datos (127.0.0.1:%d).1 rc_nonzero=true
-server stopped, read: 1 no file
-server stopped, image: 1 no file
+server stopped, store: 1 rc_nonzero=true
+server stopped, read: 1 file left
+server stopped, image: 1 file left
 back, read: 0 the old document whole
 back, store: 0 small
 rc=0

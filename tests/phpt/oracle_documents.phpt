@@ -104,7 +104,7 @@ PHP, array_merge($b['env'], ['WWW_TEST' => '1']));
                    ketu_tmp($root, 'f1.log'), $m, PREG_SET_ORDER);
     foreach ($m as $piece) echo "piece ($piece[1]) status $piece[2] piece $piece[3] nbytes $piece[5] of $piece[6]\n";
     $log = ketu_tmp($root, 'sql.log');
-    echo "sql.log: ", str_contains($log, "Ninguna fila de DOCS cumple la condicion (A = '9' AND B = '9')") ? 'no row reported' : 'NO ROW NOT REPORTED', ", ",
+    echo "sql.log: ", preg_match('/OCI_checkerr\(1\)\. status = OCI_NO_DATA\nsql: \[SELECT DOC FROM DOCS WHERE A = \'9\' AND B = \'9\'/', $log) ? 'no row reported' : 'NO ROW NOT REPORTED', ", ",
          preg_match('/OCI_checkerr\(1\)\. ERROR CODE = -?\d+\n/', $log) ? 'error code reported' : 'ERROR CODE NOT REPORTED', "\n";
     ketu_rm($root);
 }
@@ -127,7 +127,7 @@ key not a name         '1' Nombre de clave no valido
 keys and values apart  '1' Claves y valores no se corresponden (2 nombres, 3 valores)
 21 keys                '1' Demasiadas claves (21 nombres, 21 valores, maximo 20)
 rowid over 99          '1' Valor de clave demasiado largo (100 caracteres, maximo 99)
-statement over 1023    '1' %s
+statement over 1023    '1' Sentencia demasiado larga (%d caracteres, maximo 1023)
 no such row, read: 1 file left
 failed write: 1 with a reason
 then: 0
@@ -152,7 +152,7 @@ key not a name         '1' Nombre de clave no valido
 keys and values apart  '1' Claves y valores no se corresponden (2 nombres, 3 valores)
 21 keys                '1' Demasiadas claves (21 nombres, 21 valores, maximo 20)
 rowid over 99          '1' Valor de clave demasiado largo (100 caracteres, maximo 99)
-statement over 1023    '1' %s
+statement over 1023    '1' Sentencia demasiado larga (%d caracteres, maximo 1023)
 no such row, read: 1 file left
 failed write: 1 with a reason
 then: 0

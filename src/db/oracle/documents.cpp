@@ -96,15 +96,20 @@ DocResult check_document_oracle(DocumentCall& c) {
   if (rc == 0) rc = oexec(cda);
   if (rc == 0)
     rc = odescr(cda, 1, nullptr, &dbtype, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (rc != 0) {
-    oci_error_cursor(c.p, c.igene, c.icursor, cda, a->ssql);
-    a->error = cda->rc != 0 ? cda->rc : -1;
-  }
   // The probe's snapshot is not kept open on the logon: the transfer's own session
   // writes next.
   oparse(cda, "commit work");
   oexec(cda);
-  if (rc != 0) return DocResult::failed;
+  if (rc != 0) {
+    // No verdict: the transfer runs on a session of its own, which reports a missing
+    // table or column itself and logs on again after a lost connection; the logon
+    // that failed here must not keep it from doing so.
+    slot_log1f(c.p, c.igene, "%s. tipo de %s no comprobado (rc=%d)\n", c.function,
+               c.column.c_str(), cda->rc);
+    a->error = 0;
+    a->serror[0] = '\0';
+    return DocResult::done;
+  }
   if (dbtype == oci::BLOB_TYPE || dbtype == oci::CLOB_TYPE) return DocResult::done;
   a->error = -1;
   std::snprintf(a->serror, sizeof a->serror,

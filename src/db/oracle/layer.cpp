@@ -17,6 +17,7 @@ const ProductLayer oracle_layer = {
     .store_document = store_document_oracle,
     .read_document = read_document_oracle,
     .read_image = nullptr,  // the image tables live in the SQL Server database
+    .document_counts_rows = true,
 };
 
 }  // namespace ketu

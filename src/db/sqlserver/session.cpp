@@ -92,7 +92,9 @@ void abrir_bd_sql(Process& p) {
   install_handlers();
   const SqlServerLogin l = sqlserver_login_settings();
   ss.servidor = l.servidor;
-  if (l.nombrebd.empty()) {
+  // A name no identifier can be is no database either: it is never sent.
+  const std::string use = use_database_statement(l.nombrebd).value_or("");
+  if (use.empty()) {
     p.trace.always("Conexion DBLIB a SQL-SERVER.\nInformar correctamente SERVIDOR, NOMBREBD.\n");
     p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n");
   }
@@ -122,11 +124,6 @@ void abrir_bd_sql(Process& p) {
   dbsetopt(check, DBTEXTSIZE, "2147483647", 0);
   dbsetopt(check, DBTEXTLIMIT, "2147483647", 0);
   dbcancel(check);
-  const std::string use = use_database_statement(l.nombrebd).value_or("");
-  if (use.empty()) {
-    p.trace.always("Conexion DBLIB a SQL-SERVER.\nInformar correctamente SERVIDOR, NOMBREBD.\n");
-    p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n");
-  }
   run_to_end(check, use.c_str());
   p.trace.always(strprintf("Ejecutado1 (%s)\n", use.c_str()));
   dbclose(check);  // cursors open connections of their own
