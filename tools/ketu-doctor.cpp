@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "as400/link.h"
+#include "db/database_name.h"
 #include "db/odbc/odbc.h"
 #include "db/oracle/logon.h"
 #include "db/oracle/oci7.h"
-#include "db/database_name.h"
 #include "db/password.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"

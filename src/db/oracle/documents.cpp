@@ -104,8 +104,8 @@ DocResult check_document_oracle(DocumentCall& c) {
     // No verdict: the transfer runs on a session of its own, which reports a missing
     // table or column itself and logs on again after a lost connection; the logon
     // that failed here must not keep it from doing so.
-    slot_log1f(c.p, c.igene, "%s. tipo de %s no comprobado (rc=%d)\n", c.function,
-               c.column.c_str(), cda->rc);
+    slot_log1f(c.p, c.igene, "%s. tipo de %s no comprobado (rc=%d)\n", c.function, c.column.c_str(),
+               cda->rc);
     a->error = 0;
     a->serror[0] = '\0';
     return DocResult::done;

@@ -113,8 +113,8 @@ class Transfer {
                                c_.sclave + std::string(for_update ? row_lock_clause(d) : "");
     // One document is one row: a condition that names several is refused in the
     // transfer's own transaction, before its UPDATE touches any of them.
-    const std::string several = "SELECT COUNT(*) FROM " + c_.stabla + " WHERE " + c_.sclave +
-                                " HAVING COUNT(*) > 1";
+    const std::string several =
+        "SELECT COUNT(*) FROM " + c_.stabla + " WHERE " + c_.sclave + " HAVING COUNT(*) > 1";
     for (const std::string* sql : {&several, &update, &select}) {
       if (sql->size() > MAX_LOB_STATEMENT) {
         c_.statement = *sql;
@@ -124,9 +124,10 @@ class Transfer {
     }
     int status = run_without_locator(several);
     if (status == OCI_SUCCESS)
-      return refuse(strprintf("La condicion (%s) de %s cumple mas de una fila: un documento es "
-                              "una sola fila",
-                              c_.sclave.c_str(), c_.stabla.c_str()));
+      return refuse(
+          strprintf("La condicion (%s) de %s cumple mas de una fila: un documento es "
+                    "una sola fila",
+                    c_.sclave.c_str(), c_.stabla.c_str()));
     if (status != OCI_NO_DATA) return status;
     status = run(update);
     if (status != OCI_SUCCESS) return status;

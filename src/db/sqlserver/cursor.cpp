@@ -79,10 +79,11 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
     const char* why = "Nombre de base de datos no valido para SQL Server";
     a->error = -1;
     std::snprintf(a->serror, sizeof a->serror, "%s", why);
-    slot_log_any(p, igene, "nuevo_cursor. Nombre de base de datos no valido: cursor sin conexion\n");
-    p.trace.error_log_entry(strprintf("nuevo_cursor. icursor=%d\ndberr: %d  [%s]\n", icursor,
-                                      a->error, a->serror),
-                            busca_post(p, igene, "REQUEST_URI"));
+    slot_log_any(p, igene,
+                 "nuevo_cursor. Nombre de base de datos no valido: cursor sin conexion\n");
+    p.trace.error_log_entry(
+        strprintf("nuevo_cursor. icursor=%d\ndberr: %d  [%s]\n", icursor, a->error, a->serror),
+        busca_post(p, igene, "REQUEST_URI"));
     if (tell_page) note_for_page("Nombre de base de datos no valido para SQL Server.");
     close_connection(p, icursor);
     return false;

@@ -133,9 +133,8 @@ void undo_placeholder(DocumentCall& c, DBPROCESS* db) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   const int error = a->error;
   const std::string serror(a->serror), ssql(a->ssql);
-  std::snprintf(a->ssql, sizeof a->ssql,
-                "UPDATE %s SET %s = NULL WHERE %s AND DATALENGTH(%s) = 3", c.table.c_str(),
-                c.column.c_str(), c.condition.c_str(), c.column.c_str());
+  std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = NULL WHERE %s AND DATALENGTH(%s) = 3",
+                c.table.c_str(), c.column.c_str(), c.condition.c_str(), c.column.c_str());
   slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
   if (!dbdead(db)) run_to_end(db, a->ssql);
   dbcancel(db);

@@ -34,8 +34,7 @@ RETCODE run_to_end(DBPROCESS* dbproc, const char* sql) {
 
 int tds_timeout_seconds() {
   const std::string text(trim_right_blanks(env_get("KETU_TDS_TIMEOUT")));
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-      text.size() > 6)
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6)
     return DEFAULT_TDS_TIMEOUT;
   return static_cast<int>(leading_number(text));
 }
