@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "as400/link.h"
+#include "db/database_name.h"
 #include "db/odbc/odbc.h"
 #include "db/oracle/logon.h"
 #include "db/oracle/oci7.h"
@@ -89,6 +90,7 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_USERBD"},
     {"WWW_PASSWD"},
     {"WWW_MAXPROCS"},
+    {"KETU_TDS_TIMEOUT"},
     {"WWW_DESARROLLO"},
     {"FREETDSCONF"},  // read by FreeTDS itself when a connection is opened
     {"WWW_ORA_NLS"},
@@ -561,8 +563,26 @@ void check_sqlserver(Report& r, const ketu::Settings& s) {
                     "Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\"); set WWW_NOMBREBD to "
                     "the database, or WWW_TIPOBD to the product the site uses",
                     by_default));
+  else if (!ketu::use_database_statement(l.nombrebd))
+    r.say(L::error, "WWW_NOMBREBD " + shown_text(l.nombrebd) +
+                        " can be no SQL Server name (over 128 characters, or a control "
+                        "character): start-up ends every process");
   else
-    r.say(L::ok, "database " + shown_text(l.nombrebd) + " (WWW_NOMBREBD)");
+    r.say(L::ok, "database " + shown_text(l.nombrebd) + " (WWW_NOMBREBD), sent as \"" +
+                     *ketu::use_database_statement(l.nombrebd) + "\"");
+  const std::string timeout = ketu::env_get("KETU_TDS_TIMEOUT");
+  const int seconds = ketu::tds_timeout_seconds();
+  if (!timeout.empty() && seconds == ketu::DEFAULT_TDS_TIMEOUT &&
+      ketu::leading_number(timeout) != ketu::DEFAULT_TDS_TIMEOUT)
+    r.say(L::warning, "KETU_TDS_TIMEOUT " + shown_text(timeout) +
+                          " is not a number of seconds: the default, 120, holds");
+  else if (seconds == 0)
+    r.say(L::warning,
+          "KETU_TDS_TIMEOUT 0: the module sets no time-out; unless freetds.conf sets "
+          "\"timeout\" and \"connect timeout\", a silent server holds a worker for ever");
+  else
+    r.say(L::ok, strprintf("a login or a wait for the server ends after %d s (KETU_TDS_TIMEOUT)",
+                           seconds));
   if (l.servidor.empty())
     r.say(L::warning,
           "WWW_SERVIDOR is empty: dbopen is given no server name, so FreeTDS "
@@ -775,6 +795,13 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   if (s.tipobd == ketu::SQLSERVER) check_sqlserver(r, s);
   if (s.tipobd == ketu::ORACLE) check_oracle(r);
   if (link_in_use(s)) check_link(r, p);
+  for (const char* name : {"DAXINI", "DAXPERFIL"}) {
+    const std::string value = ketu::env_get(name);
+    if (!value.empty() && !ketu::plain_file_name(value))
+      r.say(L::error, std::string(name) + " " + shown_text(value) +
+                          " is not a plain file name of config/ (it holds '/', '\\' or "
+                          "'..'): sessions refuse it and read no INI file");
+  }
 
   if (s.nglobal < 1)
     r.say(L::error, "WWW_GLOBAL " + shown_text(s.www_global) +

@@ -3,13 +3,15 @@
 on loopback and runs the statements on an SQLite database.
 
     standin.py --db FILE [--port N] [--user NAME:PASSWORD ...] [--database NAME ...]
-               [--cache-results] [--drop-bulk-after BYTES] [--port-file FILE]
+               [--cache-results] [--drop-bulk-after BYTES] [--silent-on TEXT]
+               [--port-file FILE]
 
 It prints "listening on 127.0.0.1:PORT" once it accepts connections (port 0 = any free
 port). Each client gets a thread. What it understands:
 
 - login with a password check (a wrong one gets error 18456, as SQL Server answers);
-- "use DB" (only databases named with --database, default "testdb" and "master"),
+- "use DB" or "use [DB]" (only databases named with --database, default "testdb" and
+  "master"); "use db; UPDATE ..." is two statements, as on a server,
   "set ..." statements (accepted and ignored), begin/commit/rollback;
 - "raiserror('text', severity, state)" and "print 'text'": an error, or an informational
   message for severity 10 or less; "waitfor delay 'hh:mm:ss'" waits, and is cut short by
@@ -22,6 +24,9 @@ port). Each client gets a thread. What it understands:
   expressions are typed from their values.
 - --drop-bulk-after BYTES closes a connection whose writetext data passes BYTES, before
   anything of it is stored: a server lost in the middle of a transfer.
+- --silent-on TEXT: a batch whose text holds TEXT gets the first bytes of a reply packet
+  and then nothing more, whatever the client sends (attention included), while the
+  connection stays open: a server or network path gone silent in the middle of a reply.
 - --cache-results keeps the encoded reply of the last select of each text and sends it
   again from memory, so that a benchmark measures the client, not this server.
 """
@@ -127,6 +132,8 @@ class Session:
         if self.version >= 0x72:
             p = p[struct.unpack("<I", p[0:4])[0]:]  # ALL_HEADERS
         text = p.decode("utf-16-le", "replace")
+        if self.server.silent_on and self.server.silent_on in text:
+            self.go_silent()
         statements = split_batch(text)
         w = t.Writer(self.sock)
         try:
@@ -146,13 +153,23 @@ class Session:
             w.add(t.done(self.version))
         w.finish()
 
+    def go_silent(self):
+        """Half of a reply packet's header and body, then silence until the client goes."""
+        header = struct.pack(">BBHHBB", t.REPLY, 0, 512, 54, 1, 0)
+        self.sock.sendall(header + b"\x81\x01\x00")
+        while True:
+            readable, _, _ = select.select([self.sock], [], [], 1.0)
+            if readable and not self.sock.recv(65536):
+                raise ConnectionError("client gone")
+
     def statement(self, w, sql, more):
         """Runs one statement into the reply; False when the batch stops at an error."""
         v = self.version
         low = sql.strip().lower()
-        m = re.match(r"use\s+\[?(\w+)\]?\s*;?$", low)
+        m = re.match(r"(?is)use\s+(\[(?:[^\]]|\]\])*\]|\w+)\s*;?$", sql.strip())
         if m:
-            name = sql.strip().split(None, 1)[1].strip(" ;[]")
+            name = m.group(1)
+            name = name[1:-1].replace("]]", "]") if name.startswith("[") else name
             if name not in self.server.databases:
                 w.add(t.error(v, 911, "Database '%s' does not exist. Make sure that the name is entered "
                                       "correctly." % name) + t.done(v, t.DONE_ERROR | more))
@@ -362,7 +379,8 @@ def split_batch(text):
         if re.match(r"\s*(use|set|print|raiserror|waitfor|readtext|writetext)\b", line, re.I):
             out += split_semicolons("\n".join(pending))
             pending = []
-            out.append(line.strip())
+            # As a server does, "use db; UPDATE ..." is two statements.
+            out += split_semicolons(line.strip()) if re.match(r"\s*use\b", line, re.I) else [line.strip()]
         else:
             pending.append(line)
     out += split_semicolons("\n".join(pending))
@@ -376,8 +394,8 @@ def split_semicolons(text):
             current.append(ch)
             if ch == quote:
                 quote = None
-        elif ch in "'\"":
-            quote = ch
+        elif ch in "'\"[":
+            quote = "]" if ch == "[" else ch
             current.append(ch)
         elif ch == ";":
             parts.append("".join(current))
@@ -506,6 +524,7 @@ class Server:
         self.cache = {} if cache else None
         self.textptrs = TextPointers()
         self.drop_bulk_after = None
+        self.silent_on = None
 
     def run(self, port, port_file):
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -546,11 +565,13 @@ def main():
     ap.add_argument("--database", action="append", default=[])
     ap.add_argument("--cache-results", action="store_true")
     ap.add_argument("--drop-bulk-after", type=int)
+    ap.add_argument("--silent-on")
     a = ap.parse_args()
     users = dict(u.split(":", 1) for u in a.user) or {"sa": ""}
     databases = set(a.database or ["testdb"]) | {"master"}
     server = Server(a.db, users, databases, a.cache_results)
     server.drop_bulk_after = a.drop_bulk_after
+    server.silent_on = a.silent_on
     server.run(a.port, a.port_file)
 
 

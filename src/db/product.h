@@ -106,11 +106,19 @@ struct ProductLayer {
   void (*diccio)(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
   // The first row of a bound query (login, translation).
   LookupOutcome (*first_row)(Process& p, int igene, int icursor, const BoundQuery& query);
-  // Documents: the file into the column of the row, the column's value into the sink,
+  // Documents: whether the call's table has its column and the column can hold a
+  // document (a long text or binary column of the product), asked before any row or
+  // byte is touched; failed leaves the reason on the document cursor. Then the file
+  // into the column of the row, the column's value into the sink,
   // and the DOCU value of an image table's row into the sink.
+  DocResult (*check_document)(DocumentCall& call);
   DocResult (*store_document)(DocumentCall& call);
   DocResult (*read_document)(DocumentCall& call);
   DocResult (*read_image)(DocumentCall& call);
+  // Whether the product's document transfer counts the condition's rows itself, in the
+  // session and transaction it moves the bytes in (the Oracle layer's, apart from the
+  // logon); otherwise the documents code counts them with first_row.
+  bool document_counts_rows = false;
 };
 
 // The table of a product; nullptr for Product::none.

@@ -16,7 +16,9 @@
 #include "documents/sinks.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "platform/files.h"
 #include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 namespace {
@@ -85,6 +87,34 @@ std::string bad_names(std::string_view table, std::string_view column) {
   return "";
 }
 
+// A file whose size says 0 may still have bytes (the files of /proc, of some network
+// file systems): what it holds, read to its end, goes into an unnamed file under tmp/
+// whose size is true. The descriptor of that copy, or -1 with errno set.
+int copy_of_unsized(Process& p, int fd, long long& size) {
+  const std::string dir = p.trace.tmp_dir();
+  int copy = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (copy < 0) {
+    std::string name = dir + "/ketu_doc_XXXXXX";
+    copy = mkostemp(name.data(), O_CLOEXEC);
+    if (copy >= 0) ::unlink(name.c_str());
+  }
+  if (copy < 0) return -1;
+  char buf[64 * 1024];
+  size = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return copy;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || !write_whole(copy, std::string_view(buf, static_cast<size_t>(n)))) {
+      const int error = errno;
+      ::close(copy);
+      errno = error;
+      return -1;
+    }
+    size += n;
+  }
+}
+
 // Opens the file to store: a regular file, its size known. -1 (with the message for the
 // operator) when it cannot be read.
 int open_document(Process& p, Host& host, int igene, const std::string& path, long long& size) {
@@ -97,6 +127,15 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
     fd = -1;
     errno = why;
   }
+  size = st.st_size;
+  char probe = 0;
+  if (fd >= 0 && size == 0 && ::pread(fd, &probe, 1, 0) != 0) {
+    const int copy = copy_of_unsized(p, fd, size);
+    const int error = errno;
+    ::close(fd);
+    fd = copy;
+    errno = error;
+  }
   if (fd < 0) {
     const int error = errno;
     const std::string why = std::strerror(error);
@@ -106,7 +145,6 @@ int open_document(Process& p, Host& host, int igene, const std::string& path, lo
     errno = error;
     return -1;
   }
-  size = st.st_size;
   slot_log1f(p, igene, "daxdb_graba_grafico. Longitud=%lld  de [%s]\n", size, path.c_str());
   return fd;
 }
@@ -140,6 +178,48 @@ std::optional<DocumentCall> prepare_call(Process& p, Host& host, int igene, cons
   call->table_hint = table_hint;
   call->file = file;
   return call;
+}
+
+// The call's failure for a reason of this part's own, on the document cursor as a
+// product's would be, with its sql.log entry.
+DocAnswer call_failed(DocumentCall& c, const std::string& sql, const std::string& why) {
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  a->error = -1;
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
+  std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
+  c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
+                            busca_post(c.p, c.igene, "REQUEST_URI"));
+  return product_failed(c);
+}
+
+// One document is one row: before a byte moves (no row updated, no output file opened)
+// the column must be one that holds documents and the condition must name exactly one
+// row, for reading and for storing alike. A condition that names several rows is
+// refused, never read as their values glued together nor stored into all of them.
+// nullopt when the call may go on. The AS/400 names its record by number: one row.
+std::optional<DocAnswer> check_target(const ProductLayer& l, DocumentCall& c) {
+  if (!l.check_document || !l.first_row) return std::nullopt;
+  if (l.check_document(c) != DocResult::done) return product_failed(c);
+  if (l.document_counts_rows) return std::nullopt;
+  const std::string count = "SELECT COUNT(*) FROM " + c.table +
+                            (c.table_hint ? " WITH (NOLOCK)" : "") + " WHERE " + c.condition;
+  const LookupOutcome found = l.first_row(c.p, c.igene, c.icursor, BoundQuery{count, {}});
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  if (!found.row || found.row->empty()) {
+    if (a->error != 0) return product_failed(c);
+    return call_failed(c, count, "Error: " + count);
+  }
+  const long long rows = leading_number(found.row->front());
+  slot_log1f(c.p, c.igene, "%s. filas de la condicion: %lld\n", c.function, rows);
+  if (rows == 1) return std::nullopt;
+  if (rows == 0)
+    return call_failed(c, count,
+                       strprintf("Ninguna fila de %s cumple la condicion (%s)", c.table.c_str(),
+                                 c.condition.c_str()));
+  return call_failed(c, count,
+                     strprintf("La condicion (%s) de %s cumple %lld filas: un documento es una "
+                               "sola fila",
+                               c.condition.c_str(), c.table.c_str(), rows));
 }
 
 // Reads through the product into the file (into the page when file is null); the
@@ -192,6 +272,7 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
                                                       keys, route.table_hint, file, true);
   if (!prepared) return DocAnswer::failed;
   DocumentCall& call = *prepared;
+  if (auto refused = check_target(*l, call)) return *refused;
   call.fd = open_document(p, host, igene, file, call.file_size);
   if (call.fd < 0) {
     if (!route.by_record_number) return DocAnswer::null;
@@ -226,7 +307,8 @@ DocAnswer daxdb_graba_grafico(Process& p, Host& host, const DocumentArgs& a) {
 namespace {
 
 // The reading shared by daxdb_lee_grafico and daxdb_pantalla_grafico: into the file
-// a.fichero, which a failed read never leaves behind, or into the page.
+// a.fichero, or into the page. A read that fails once it has opened the file removes
+// it; a call refused before that leaves whatever the path holds alone.
 DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const char* fn,
                         bool to_page) {
   auto decoded = decode_session(p, host, a.sesion, fn);
@@ -261,6 +343,7 @@ DocAnswer read_document(Process& p, Host& host, const DocumentArgs& a, const cha
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
   call.to_page = to_page;
+  if (auto refused = check_target(*l, call)) return *refused;
   if (to_page) call.sink = &page_sink;
   const DocAnswer answer =
       read_into(l->read_document, call, to_page ? nullptr : &file_sink, route.by_record_number);
@@ -301,6 +384,7 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
                    true, file, true);
   if (!prepared) return failed(DocAnswer::failed);
   DocumentCall& call = *prepared;
+  if (auto refused = check_target(*l, call)) return *refused;
   slot_log1f(p, igene, "%s. Intenta abrir: %s\n", grafico ? "daxdb_imagen" : fn, file.c_str());
   const DocAnswer answer = read_into(l->read_image, call, &file_sink);
   return answer == DocAnswer::done ? answer : failed(answer);

@@ -17,18 +17,25 @@ class FileSink final : public DocumentSink {
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink() override;
 
-  // Creates or empties the file for binary writing; false with errno set.
+  // Opens the file for binary writing, created when it is not there; an existing file is
+  // emptied only when the first byte comes (or at close, for a document of none). False
+  // with errno set.
   bool open(const std::string& path);
   bool write(const char* data, size_t size) override;
   // Closes the file: false when a write or the close failed.
   bool close();
-  // A read that failed: the file is closed and removed, so that no earlier or partial
-  // document is taken for the one asked for. A directory is never removed.
+  // A read that failed: a file this sink created or began to write is closed and removed,
+  // so that no partial document is taken for the one asked for; an existing file the read
+  // never reached, a path the sink never opened and a directory are left alone.
   void discard(const std::string& path);
 
  private:
   int fd_ = -1;
+  bool empty_once();
+
   bool write_failed_ = false;
+  bool created_ = false;  // open made the file
+  bool emptied_ = false;  // an existing file has been emptied for the new document
 };
 
 class PageSink final : public DocumentSink {

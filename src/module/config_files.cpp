@@ -103,6 +103,12 @@ void cargar_entorno_startup(Process& p) {
   build_character_tables(p);
 }
 
+bool plain_file_name(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+  return name.find("..") == std::string_view::npos;
+}
+
 void cargar_entorno(Process& p, Host& host, int igene) {
   if (!p.slot_in_table(igene)) return;
   General& g = p.general[igene];
@@ -116,13 +122,28 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   if (name.empty()) name = busca_post(p, igene, "DAXPERFIL");
   if (name.empty()) name = env_get("DAXPERFIL");
   if (name.empty()) name = "daxbase";
-  const std::string path = config_path(p, name + ".ini");
-  slot_log1(p, igene, "cargar_entorno. saux: " + path);
   if (!g.entorno) {
     g.entorno.reset(new VariableBlock);
     g.ientomalloc = 1;
   }
   g.entorno->empty();
+  // The name comes from the page's variables: it names a file of config/ and nothing
+  // else, never a path that climbs out of it.
+  if (!plain_file_name(name)) {
+    std::string shown = name.substr(0, 100);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    const std::string why =
+        "cargar_entorno. DAXINI no valido: debe ser un nombre de fichero de config, sin '/', "
+        "'\\' ni '..'. No se carga ningun fichero.";
+    slot_log_any(p, igene, why + " (" + shown + ")\n");
+    host.server_log(why + " (" + shown + ")\n");
+    // The page gets the reason, not the name: it may be anyone's text.
+    host.print(why + "\n<br>");
+    return;
+  }
+  const std::string path = config_path(p, name + ".ini");
+  slot_log1(p, igene, "cargar_entorno. saux: " + path);
   slot_log_anyf(p, igene, "Carga entorno: %s\n", path.c_str());
   bool overflow = false, names_full = false;
   for_each_config_line(path, [&](std::string_view line) {

@@ -50,7 +50,10 @@ bool for_each_config_line(const std::string& path, const std::function<bool(std:
 
 // cargar_entorno(0): entorno.ini into the environment, the trace level, the tables.
 void cargar_entorno_startup(Process& p);
-// cargar_entorno(igene): the slot INI file into the slot's entorno block.
+// A name that can only be a file of config/: not empty, no '/', '\\', NUL or "..".
+bool plain_file_name(std::string_view name);
+// cargar_entorno(igene): the slot INI file into the slot's entorno block; a DAXINI or
+// DAXPERFIL name that is not a plain file name is refused and no file is read.
 void cargar_entorno(Process& p, Host& host, int igene);
 
 // What loading one list found.

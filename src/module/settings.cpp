@@ -84,4 +84,8 @@ void choose_companion(Settings& s) {
     s.tipobd1 = SQLSERVER;
 }
 
+bool desarrollo() {
+  return leading_number(env_get("WWW_DESARROLLO")) == 1;
+}
+
 }  // namespace ketu

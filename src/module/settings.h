@@ -55,4 +55,8 @@ void read_session_settings(Settings& s);
 // Step 17: the companion database of an AS/400 configuration.
 void choose_companion(Settings& s);
 
+// WWW_DESARROLLO 1: database errors are printed into the page too. Read at each use, so
+// that a page's daxdb_putenv("WWW_DESARROLLO", ...) holds for its next error.
+bool desarrollo();
+
 }  // namespace ketu

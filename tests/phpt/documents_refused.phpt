@@ -1,5 +1,5 @@
 --TEST--
-Document calls outside the rules, on missing rows, tables, columns and files answer "1" (or NULL for a file that cannot be read), touch no row and leave no output file
+Document calls outside the rules, on missing rows, tables, columns and files answer "1" (or NULL for a file that cannot be read), touch no row and leave an existing output file alone
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -109,24 +109,24 @@ ketu_drop_backends($backends);
 ?>
 --EXPECTF--
 == sqlite
-IDENTI past 64 bits              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with SQL                  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a point              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI empty                     '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a semicolon          '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a quote              '1' '1' '1' rc not 0, output file gone, page 0 B
-table with a semicolon           '1' '1' '1' rc not 0, output file gone, page 0 B
-key name with a blank            '1' '1' '1' rc not 0, output file gone, page 0 B
-fewer values than names          '1' '1' '1' rc not 0, output file gone, page 0 B
-21 key names                     '1' '1' '1' rc not 0, output file gone, page 0 B
-key value of 100 characters      '1' '1' '1' rc not 0, output file gone, page 0 B
-condition over 511 characters    '1' '1' '1' rc not 0, output file gone, page 0 B
-key value with a zero byte       '1' '1' '1' rc not 0, output file gone, page 0 B
-missing table                    '1' '1' '1' rc not 0, output file gone, page 0 B
-missing column                   '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI past 64 bits              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with SQL                  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a point              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI empty                     '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a semicolon          '1' '1' '1' rc not 0, output file left, page 0 B
+column with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a quote              '1' '1' '1' rc not 0, output file left, page 0 B
+table with a semicolon           '1' '1' '1' rc not 0, output file left, page 0 B
+key name with a blank            '1' '1' '1' rc not 0, output file left, page 0 B
+fewer values than names          '1' '1' '1' rc not 0, output file left, page 0 B
+21 key names                     '1' '1' '1' rc not 0, output file left, page 0 B
+key value of 100 characters      '1' '1' '1' rc not 0, output file left, page 0 B
+condition over 511 characters    '1' '1' '1' rc not 0, output file left, page 0 B
+key value with a zero byte       '1' '1' '1' rc not 0, output file left, page 0 B
+missing table                    '1' '1' '1' rc not 0, output file left, page 0 B
+missing column                   '1' '1' '1' rc not 0, output file left, page 0 B
 daxtxt: Error: SQLExecDirect
 nativo=(%d) estado=(%s) error=(%a)
 
@@ -144,24 +144,24 @@ Warning: Sesion pasa de la maxima longitud in %s on line %d
 bool(false)
 sql.log entries: 9
 == postgresql
-IDENTI past 64 bits              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with SQL                  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a point              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI empty                     '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a semicolon          '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a quote              '1' '1' '1' rc not 0, output file gone, page 0 B
-table with a semicolon           '1' '1' '1' rc not 0, output file gone, page 0 B
-key name with a blank            '1' '1' '1' rc not 0, output file gone, page 0 B
-fewer values than names          '1' '1' '1' rc not 0, output file gone, page 0 B
-21 key names                     '1' '1' '1' rc not 0, output file gone, page 0 B
-key value of 100 characters      '1' '1' '1' rc not 0, output file gone, page 0 B
-condition over 511 characters    '1' '1' '1' rc not 0, output file gone, page 0 B
-key value with a zero byte       '1' '1' '1' rc not 0, output file gone, page 0 B
-missing table                    '1' '1' '1' rc not 0, output file gone, page 0 B
-missing column                   '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI past 64 bits              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with SQL                  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a point              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI empty                     '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a semicolon          '1' '1' '1' rc not 0, output file left, page 0 B
+column with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a quote              '1' '1' '1' rc not 0, output file left, page 0 B
+table with a semicolon           '1' '1' '1' rc not 0, output file left, page 0 B
+key name with a blank            '1' '1' '1' rc not 0, output file left, page 0 B
+fewer values than names          '1' '1' '1' rc not 0, output file left, page 0 B
+21 key names                     '1' '1' '1' rc not 0, output file left, page 0 B
+key value of 100 characters      '1' '1' '1' rc not 0, output file left, page 0 B
+condition over 511 characters    '1' '1' '1' rc not 0, output file left, page 0 B
+key value with a zero byte       '1' '1' '1' rc not 0, output file left, page 0 B
+missing table                    '1' '1' '1' rc not 0, output file left, page 0 B
+missing column                   '1' '1' '1' rc not 0, output file left, page 0 B
 daxtxt: Error: SQLExecDirect
 nativo=(%d) estado=(%s) error=(%a)
 
@@ -179,24 +179,24 @@ Warning: Sesion pasa de la maxima longitud in %s on line %d
 bool(false)
 sql.log entries: 9
 == sqlserver
-IDENTI past 64 bits              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with SQL                  '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a point              '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI empty                     '1' '1' '1' rc not 0, output file gone, page 0 B
-IDENTI with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a semicolon          '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a blank              '1' '1' '1' rc not 0, output file gone, page 0 B
-column with a quote              '1' '1' '1' rc not 0, output file gone, page 0 B
-table with a semicolon           '1' '1' '1' rc not 0, output file gone, page 0 B
-key name with a blank            '1' '1' '1' rc not 0, output file gone, page 0 B
-fewer values than names          '1' '1' '1' rc not 0, output file gone, page 0 B
-21 key names                     '1' '1' '1' rc not 0, output file gone, page 0 B
-key value of 100 characters      '1' '1' '1' rc not 0, output file gone, page 0 B
-condition over 511 characters    '1' '1' '1' rc not 0, output file gone, page 0 B
-key value with a zero byte       '1' '1' '1' rc not 0, output file gone, page 0 B
-missing table                    '1' '1' '1' rc not 0, output file gone, page 0 B
-missing column                   '1' '1' '1' rc not 0, output file gone, page 0 B
+IDENTI past 64 bits              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI 4294967301 (never row 5)  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with SQL                  '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a point              '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI empty                     '1' '1' '1' rc not 0, output file left, page 0 B
+IDENTI with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a semicolon          '1' '1' '1' rc not 0, output file left, page 0 B
+column with a blank              '1' '1' '1' rc not 0, output file left, page 0 B
+column with a quote              '1' '1' '1' rc not 0, output file left, page 0 B
+table with a semicolon           '1' '1' '1' rc not 0, output file left, page 0 B
+key name with a blank            '1' '1' '1' rc not 0, output file left, page 0 B
+fewer values than names          '1' '1' '1' rc not 0, output file left, page 0 B
+21 key names                     '1' '1' '1' rc not 0, output file left, page 0 B
+key value of 100 characters      '1' '1' '1' rc not 0, output file left, page 0 B
+condition over 511 characters    '1' '1' '1' rc not 0, output file left, page 0 B
+key value with a zero byte       '1' '1' '1' rc not 0, output file left, page 0 B
+missing table                    '1' '1' '1' rc not 0, output file left, page 0 B
+missing column                   '1' '1' '1' rc not 0, output file left, page 0 B
 daxtxt: Invalid column name 'NODOC'.
 row 5 kept, row 6 kept
 missing file: NULL
@@ -213,4 +213,4 @@ bool(false)
 sql.log entries: 12
 == no document way
 1 -1 Ninguna conexion puede guardar el documento (tipobd=3 tipobd1=0)
-1 gone Ninguna conexion puede leer el documento (tipobd=3 tipobd1=0)
+1 left Ninguna conexion puede leer el documento (tipobd=3 tipobd1=0)

@@ -1,5 +1,5 @@
 --TEST--
-SQL Server documents: written in 8,000-byte text-write pieces on a connection of the call's own, read in 16,000-byte pieces, a NULL column given AAA first, several rows read one after the other, the image tables by LISINTERNO
+SQL Server documents: written in 8,000-byte text-write pieces on a connection of the call's own, read in 16,000-byte pieces, a NULL column given AAA first, a key of several rows refused, the image tables by LISINTERNO
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -28,9 +28,10 @@ echo "store 20,000 B into a NULL column: ", daxdb_graba_grafico($s, 'docs', 'DOC
 echo "store 40,000 B: ", daxdb_graba_grafico($s, 'docs', 'DOC', '01~A18', "$dir/b", 'EMPRESA,CODIGO'), "\n";
 daxdb_lee_grafico($s, 'docs', 'DOC', '5', "$dir/out", '');
 echo "row 5: ", file_get_contents("$dir/out") === $a ? 'the document, no AAA' : 'DIFFERENT', "\n";
-// Both rows of EMPRESA 01, one after the other.
+// Both rows have EMPRESA 01: one document is one row, the call is refused and the file
+// it would have written is left as it was.
 echo "two rows: ", daxdb_lee_grafico($s, 'docs', 'DOC', '01', "$dir/out", 'EMPRESA'), " ",
-     file_get_contents("$dir/out") === $a . $b ? 'both documents in order' : 'DIFFERENT', "\n";
+     file_get_contents("$dir/out") === $a ? 'file kept' : 'FILE CHANGED', " / $daxtxt\n";
 // A row whose column is NULL is an empty document; no row is a failure.
 echo "NULL column: ", daxdb_lee_grafico($s, 'docs', 'DOC', '7', "$dir/out", ''), " ", filesize("$dir/out"), " B\n";
 echo "no row: ", daxdb_lee_grafico($s, 'docs', 'DOC', '8', "$dir/out", ''), file_exists("$dir/out") ? ' file left' : ' no file',
@@ -76,18 +77,18 @@ ketu_stop_tds($tds);
 store 20,000 B into a NULL column: 0
 store 40,000 B: 0
 row 5: the document, no AAA
-two rows: 0 both documents in order
+two rows: 1 file kept / La condicion (EMPRESA = '01') de DOCS cumple 2 filas: un documento es una sola fila
 NULL column: 0 0 B
-no row: 1 no file / Ninguna fila de DOCS cumple la condicion (IDENTI = 8)
+no row: 1 file left / Ninguna fila de DOCS cumple la condicion (IDENTI = 8)
 2 GB: 1 Documento demasiado grande para SQL Server (2147483648 bytes, maximo 2147483647)
 daxdb_grafico quoted key: 0 same
 daxdb_grafico: 0 logo
 daxdb_graficot: 0 logo t
-daxdb_grafico no row: 1 no file
+daxdb_grafico no row: 1 file left
 daxdb_grafico logo.: 1 no file
 daxdb_graficot logo.: 0 logo t
 daxdb_graba_grafico1. sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 5]
-daxdb_graba_grafico. sql=[UPDATE DOCS SET DOC = 'AAA' WHERE IDENTI = 5]
+daxdb_graba_grafico. sql=[UPDATE DOCS SET DOC = 'AAA' WHERE IDENTI = 5 AND DOC IS NULL]
 daxdb_graba_grafico. sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE IDENTI = 5]
 daxdb_graba_grafico. cursor nuevo=1 - Inicia dbwrite [DOCS.DOC]
 daxdb_graba_grafico.3 graba ilen=8000
@@ -96,7 +97,7 @@ daxdb_graba_grafico.4 graba ilen=4000
 daxdb_graba_grafico. Leidos y grabados (20000) caracteres
 daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_graba_grafico1. sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE EMPRESA = '01' AND CODIGO = 'A18']
-daxdb_graba_grafico. sql=[UPDATE DOCS SET DOC = 'AAA' WHERE EMPRESA = '01' AND CODIGO = 'A18']
+daxdb_graba_grafico. sql=[UPDATE DOCS SET DOC = 'AAA' WHERE EMPRESA = '01' AND CODIGO = 'A18' AND DOC IS NULL]
 daxdb_graba_grafico. sql=[SELECT DOC FROM DOCS WITH (NOLOCK) WHERE EMPRESA = '01' AND CODIGO = 'A18']
 daxdb_graba_grafico. cursor nuevo=1 - Inicia dbwrite [DOCS.DOC]
 daxdb_graba_grafico.3 graba ilen=8000
@@ -109,17 +110,10 @@ daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_lee_grafico. leido 16000
 daxdb_lee_grafico. leido 20000
 daxdb_lee_grafico. final lectura: 20000
-daxdb_lee_grafico. leido 16000
-daxdb_lee_grafico. leido 20000
-daxdb_lee_grafico. leido 36000
-daxdb_lee_grafico. leido 52000
-daxdb_lee_grafico. leido 60000
-daxdb_lee_grafico. final lectura: 60000
-daxdb_lee_grafico. final lectura: 0
 daxdb_lee_grafico. final lectura: 0
 daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_graba_grafico1. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'O''BRIEN']
-daxdb_graba_grafico. sql=[UPDATE XW_IMAGEN SET DOCU = 'AAA' WHERE LISINTERNO = 'O''BRIEN']
+daxdb_graba_grafico. sql=[UPDATE XW_IMAGEN SET DOCU = 'AAA' WHERE LISINTERNO = 'O''BRIEN' AND DOCU IS NULL]
 daxdb_graba_grafico. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'O''BRIEN']
 daxdb_graba_grafico. cursor nuevo=1 - Inicia dbwrite [XW_IMAGEN.DOCU]
 daxdb_graba_grafico.3 graba ilen=8000
@@ -128,14 +122,14 @@ daxdb_graba_grafico.4 graba ilen=1
 daxdb_graba_grafico. Leidos y grabados (16001) caracteres
 daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_graba_grafico1. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'LOGO']
-daxdb_graba_grafico. sql=[UPDATE XW_IMAGEN SET DOCU = 'AAA' WHERE LISINTERNO = 'LOGO']
+daxdb_graba_grafico. sql=[UPDATE XW_IMAGEN SET DOCU = 'AAA' WHERE LISINTERNO = 'LOGO' AND DOCU IS NULL]
 daxdb_graba_grafico. sql=[SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'LOGO']
 daxdb_graba_grafico. cursor nuevo=1 - Inicia dbwrite [XW_IMAGEN.DOCU]
 daxdb_graba_grafico.4 graba ilen=4
 daxdb_graba_grafico. Leidos y grabados (4) caracteres
 daxdb_graba_grafico. va a liberar_curosr (1,2)
 daxdb_graba_grafico1. sql=[SELECT DOCU FROM XW_IMAGENT WITH (NOLOCK) WHERE LISINTERNO = 'LOGO']
-daxdb_graba_grafico. sql=[UPDATE XW_IMAGENT SET DOCU = 'AAA' WHERE LISINTERNO = 'LOGO']
+daxdb_graba_grafico. sql=[UPDATE XW_IMAGENT SET DOCU = 'AAA' WHERE LISINTERNO = 'LOGO' AND DOCU IS NULL]
 daxdb_graba_grafico. sql=[SELECT DOCU FROM XW_IMAGENT WITH (NOLOCK) WHERE LISINTERNO = 'LOGO']
 daxdb_graba_grafico. cursor nuevo=1 - Inicia dbwrite [XW_IMAGENT.DOCU]
 daxdb_graba_grafico.4 graba ilen=6
@@ -150,8 +144,6 @@ daxdb_imagen. leido 4
 daxdb_imagen. final lectura: 4
 daxdb_graficot. leido 6
 daxdb_graficot. final lectura: 6
-daxdb_imagen. igene=1  ejecuta: SELECT DOCU FROM XW_IMAGEN WITH (NOLOCK) WHERE LISINTERNO = 'NONE' AND DOCU IS NOT NULL
-daxdb_imagen. final lectura: 0
 daxdb_graficot. leido 6
 daxdb_graficot. final lectura: 6
 sql.log: has the missing row

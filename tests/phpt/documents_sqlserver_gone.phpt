@@ -6,7 +6,7 @@ SQL Server documents when the server goes away: in the middle of a text write, a
 <?php
 require __DIR__ . '/ketu_test.inc';
 // The stand-in drops any connection whose text-write data passes 1 MB.
-$tds = ketu_start_tds("CREATE TABLE docs (IDENTI integer, DOC image); INSERT INTO docs VALUES (5, NULL), (6, NULL);", "pw",
+$tds = ketu_start_tds("CREATE TABLE docs (IDENTI integer, DOC image); INSERT INTO docs VALUES (5, NULL), (6, NULL), (7, 'abc');", "pw",
                       ['--drop-bulk-after', (string)(1 << 20)]);
 $dir = sys_get_temp_dir() . '/ketu-docs-ss-gone-' . bin2hex(random_bytes(4));
 mkdir($dir);
@@ -24,6 +24,9 @@ echo "read: ", daxdb_lee_grafico(\$s, 'docs', 'DOC', '5', "\$dir/out", ''), " ",
 // A NULL column gets its placeholder before the write: a lost write leaves it NULL again.
 echo "lost mid-transfer into a NULL column: ", daxdb_graba_grafico(\$s, 'docs', 'DOC', '6', "\$dir/new", ''), ", read: ",
      daxdb_lee_grafico(\$s, 'docs', 'DOC', '6', "\$dir/out", ''), " ", filesize("\$dir/out"), " B\\n";
+// The undo touched that row only: another row of three bytes keeps them.
+daxdb_lee_grafico(\$s, 'docs', 'DOC', '7', "\$dir/out", '');
+echo "another row: ", var_export(file_get_contents("\$dir/out"), true), "\\n";
 echo "ready\\n";
 fgets(STDIN);
 echo "server stopped, store: ", daxdb_graba_grafico(\$s, 'docs', 'DOC', '5', "\$dir/old", ''),
@@ -61,9 +64,10 @@ stored: 0
 lost mid-transfer: 1 rc_nonzero=true txt_nonempty=true
 read: 0 the old document whole
 lost mid-transfer into a NULL column: 1, read: 0 0 B
-server stopped, store: Error apertura Base de datos (127.0.0.1:%d).1 rc_nonzero=true
-server stopped, read: 1 no file
-server stopped, image: 1 no file
+another row: 'abc'
+server stopped, store: 1 rc_nonzero=true
+server stopped, read: 1 file left
+server stopped, image: 1 file left
 back, read: 0 the old document whole
 back, store: 0 small
 rc=0

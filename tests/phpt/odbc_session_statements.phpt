@@ -39,7 +39,7 @@ ketu_drop_backends($backends);
 ?>
 --EXPECT--
 == default (SQL Server), with a database name: rc=0 a=1
-  sent: use empresa | set dateformat dmy | use empresa | set dateformat dmy
+  sent: use [empresa] | set dateformat dmy | use [empresa] | set dateformat dmy
   sql.log entries: 4
 == SQLSERVER, no database name, own date format: rc=0 a=1
   sent: set dateformat ymd | set dateformat ymd

@@ -128,7 +128,7 @@ keys and values apart  '1' Claves y valores no se corresponden (2 nombres, 3 val
 21 keys                '1' Demasiadas claves (21 nombres, 21 valores, maximo 20)
 rowid over 99          '1' Valor de clave demasiado largo (100 caracteres, maximo 99)
 statement over 1023    '1' Sentencia demasiado larga (%d caracteres, maximo 1023)
-no such row, read: 1 no file
+no such row, read: 1 file left
 failed write: 1 with a reason
 then: 0
 rows: 1|2|5 / 3|3|0 / 4|4|NULL / O'K|x'y|6
@@ -153,7 +153,7 @@ keys and values apart  '1' Claves y valores no se corresponden (2 nombres, 3 val
 21 keys                '1' Demasiadas claves (21 nombres, 21 valores, maximo 20)
 rowid over 99          '1' Valor de clave demasiado largo (100 caracteres, maximo 99)
 statement over 1023    '1' Sentencia demasiado larga (%d caracteres, maximo 1023)
-no such row, read: 1 no file
+no such row, read: 1 file left
 failed write: 1 with a reason
 then: 0
 rows: 1|2|5 / 3|3|0 / 4|4|NULL / O'K|x'y|6

@@ -81,7 +81,7 @@ end: {"id":"","nombre":"","importe":"","cantidad":"","alta":"","corto":"","activ
 5002: Error. Campo [v] longitud (5002) supera MAX_ITEM_BUFFER_SIZE (5001).
 nuevo_cursor. dbopen (127.0.0.1:PORT)
 nuevo_cursor. Cursor abierto (127.0.0.1:PORT/ketudb)
-nuevo_cursor. rc=1 [use ketudb]
+nuevo_cursor. rc=1 [use [ketudb]]
 nuevo_cursor. rc=1 [set dateformat dmy]
 -- WWW_ANSITOOEM and an isolation level
 63616682

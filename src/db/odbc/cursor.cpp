@@ -2,11 +2,13 @@
 // statement handle, the session statements, and their release.
 #include <cstring>
 
+#include "db/database_name.h"
 #include "db/odbc/call.h"
 #include "db/routing.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 
@@ -149,7 +151,20 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
   switch (odbc_session_statements(s)) {
     case OdbcSessionStatements::sqlserver:
-      if (!nombrebd.empty()) run("use " + nombrebd);
+      if (!nombrebd.empty()) {
+        if (auto use = use_database_statement(nombrebd)) {
+          run(*use);
+        } else {
+          // Never sent: the name would be statement text. The cursor stays on the data
+          // source's own database.
+          WorkArea* wa = p.cursor[icursor].area;
+          wa->error = -1;
+          std::snprintf(wa->serror, sizeof wa->serror, "Nombre de base de datos no valido");
+          slot_log_any(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
+          p.trace.error_log_entry("cursor_odbc. Nombre de base de datos no valido: no se cambia\n",
+                                  busca_post(p, igene, "REQUEST_URI"));
+        }
+      }
       if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
       break;
     case OdbcSessionStatements::oracle: {

@@ -92,6 +92,26 @@ SQLSMALLINT column_type(DocumentCall& c, SQLHSTMT stmt) {
   }
 }
 
+// Whether a column of that type and size holds a document: a long or binary one, or a
+// character one without a bound (varchar(max), as drivers describe it).
+bool document_type(SQLSMALLINT type, SQLULEN size) {
+  switch (type) {
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_LONGVARBINARY:
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+      return true;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+      return size == 0 || size > 8000;
+    default:
+      return false;
+  }
+}
+
 // The file's bytes for the parameter the driver asks for: every piece full but the
 // last, which is never empty (the drivers take an empty last piece for NULL).
 DocResult put_file(DocumentCall& c, SQLHSTMT stmt) {
@@ -122,6 +142,27 @@ DocResult put_file(DocumentCall& c, SQLHSTMT stmt) {
 }
 
 }  // namespace
+
+DocResult check_document_odbc(DocumentCall& c) {
+  const std::string probe = "SELECT " + c.column + " FROM " + c.table + " WHERE 1 = 0";
+  SQLHSTMT stmt = prepare_cursor(c, probe);
+  if (!stmt) return no_connection(c);
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(a->ssql),
+                               static_cast<SQLINTEGER>(probe.size()));
+  if (!odbc_ok(rc) && rc != SQL_NO_DATA) return driver_failed(c, "SQLExecDirect");
+  SQLSMALLINT type = SQL_UNKNOWN_TYPE;
+  SQLULEN size = 0;
+  rc = SQLDescribeCol(stmt, 1, nullptr, 0, nullptr, &type, &size, nullptr, nullptr);
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  if (!odbc_ok(rc)) return driver_failed(c, "SQLDescribeCol");
+  if (!document_type(type, size))
+    return fail(c, strprintf("La columna %s de %s no guarda documentos: no es de texto ni binaria "
+                             "larga (tipo %d, %lu)",
+                             c.column.c_str(), c.table.c_str(), static_cast<int>(type),
+                             static_cast<unsigned long>(size)));
+  return DocResult::done;
+}
 
 DocResult store_document_odbc(DocumentCall& c) {
   Process& p = c.p;
@@ -171,6 +212,11 @@ DocResult store_document_odbc(DocumentCall& c) {
   unbound(DocResult::done);
   // A searched update that found no row stored nothing.
   if (rc == SQL_NO_DATA || rows == 0) return fail(c, no_row_text(c));
+  // The row count was checked before: only rows added meanwhile make more, and the page
+  // must not take that for the one document it asked for.
+  if (rows > 1)
+    return fail(c, strprintf("La condicion (%s) de %s cumplia %lld filas al guardar",
+                             c.condition.c_str(), c.table.c_str(), static_cast<long long>(rows)));
   return DocResult::done;
 }
 

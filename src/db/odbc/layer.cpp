@@ -13,6 +13,7 @@ const ProductLayer odbc_layer = {
     .fetch = fetch_odbc,
     .diccio = diccio_odbc,
     .first_row = odbc_first_row,
+    .check_document = check_document_odbc,
     .store_document = store_document_odbc,
     .read_document = read_document_odbc,
     .read_image = nullptr,  // the image tables live in the SQL Server database

@@ -80,6 +80,7 @@ LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuer
 
 // Documents: the file into the column of the row (a data-at-execution parameter fed
 // in pieces), and the column's value into the call's sink (SQLGetData in pieces).
+DocResult check_document_odbc(DocumentCall& c);
 DocResult store_document_odbc(DocumentCall& c);
 DocResult read_document_odbc(DocumentCall& c);
 

@@ -16,6 +16,8 @@
 #include "db/oracle/oracle.h"
 #include "module/process.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "session/variables.h"
 
 namespace ketu {
 namespace {
@@ -80,6 +82,43 @@ class HeldDocument final : public DocumentSink {
 };
 
 }  // namespace
+
+DocResult check_document_oracle(DocumentCall& c) {
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  Cda* cda = cursor_cda(a);
+  const std::string probe = "SELECT " + c.column + " FROM " + c.table + " WHERE 1 = 0";
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", probe.c_str());
+  a->error = 0;
+  a->serror[0] = '\0';
+  std::lock_guard statement(oracle_session(c.p).statement_lock);
+  int16_t dbtype = 0;
+  int rc = oparse(cda, a->ssql);
+  if (rc == 0) rc = oexec(cda);
+  if (rc == 0)
+    rc = odescr(cda, 1, nullptr, &dbtype, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // The probe's snapshot is not kept open on the logon: the transfer's own session
+  // writes next.
+  oparse(cda, "commit work");
+  oexec(cda);
+  if (rc != 0) {
+    // No verdict: the transfer runs on a session of its own, which reports a missing
+    // table or column itself and logs on again after a lost connection; the logon
+    // that failed here must not keep it from doing so.
+    slot_log1f(c.p, c.igene, "%s. tipo de %s no comprobado (rc=%d)\n", c.function, c.column.c_str(),
+               cda->rc);
+    a->error = 0;
+    a->serror[0] = '\0';
+    return DocResult::done;
+  }
+  if (dbtype == oci::BLOB_TYPE || dbtype == oci::CLOB_TYPE) return DocResult::done;
+  a->error = -1;
+  std::snprintf(a->serror, sizeof a->serror,
+                "La columna %s de %s no guarda documentos: no es BLOB ni CLOB (tipo %d)",
+                c.column.c_str(), c.table.c_str(), dbtype);
+  c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
+                            busca_post(c.p, c.igene, "REQUEST_URI"));
+  return DocResult::failed;
+}
 
 DocResult store_document_oracle(DocumentCall& c) {
   LobCall l = lob_call(c);

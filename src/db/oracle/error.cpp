@@ -20,7 +20,7 @@ void oci_error_cursor(Process& p, int igene, int icursor, Cda* cda, const char* 
     const size_t n = strnlen(msg, sizeof a->serror - 1);
     std::memcpy(a->serror, msg, n);
     a->serror[n] = '\0';
-    if (oracle_session(p).desarrollo)
+    if (desarrollo())
       note_for_page(
           strprintf("\noci_error_cursor. Error de Oracle. rc(%d), msg -> %s\n<br>sql -> %s\n\n",
                     cda->rc, msg, statement));

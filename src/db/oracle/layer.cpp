@@ -13,9 +13,11 @@ const ProductLayer oracle_layer = {
     .fetch = fetch_oracle,
     .diccio = nullptr,  // the dictionary has no Oracle entries: the array stays as it was
     .first_row = oracle_first_row,
+    .check_document = check_document_oracle,
     .store_document = store_document_oracle,
     .read_document = read_document_oracle,
     .read_image = nullptr,  // the image tables live in the SQL Server database
+    .document_counts_rows = true,
 };
 
 }  // namespace ketu

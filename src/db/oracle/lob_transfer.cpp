@@ -111,14 +111,25 @@ class Transfer {
                                c_.simagen + " IS NULL";
     const std::string select = "SELECT " + c_.simagen + " FROM " + c_.stabla + " WHERE " +
                                c_.sclave + std::string(for_update ? row_lock_clause(d) : "");
-    for (const std::string* sql : {&update, &select}) {
+    // One document is one row: a condition that names several is refused in the
+    // transfer's own transaction, before its UPDATE touches any of them.
+    const std::string several =
+        "SELECT COUNT(*) FROM " + c_.stabla + " WHERE " + c_.sclave + " HAVING COUNT(*) > 1";
+    for (const std::string* sql : {&several, &update, &select}) {
       if (sql->size() > MAX_LOB_STATEMENT) {
         c_.statement = *sql;
         return refuse(strprintf("Sentencia demasiado larga (%zu caracteres, maximo %zu)",
                                 sql->size(), MAX_LOB_STATEMENT));
       }
     }
-    int status = run(update);
+    int status = run_without_locator(several);
+    if (status == OCI_SUCCESS)
+      return refuse(
+          strprintf("La condicion (%s) de %s cumple mas de una fila: un documento es "
+                    "una sola fila",
+                    c_.sclave.c_str(), c_.stabla.c_str()));
+    if (status != OCI_NO_DATA) return status;
+    status = run(update);
     if (status != OCI_SUCCESS) return status;
     status = run(select);
     if (status == OCI_NO_DATA) {
@@ -180,6 +191,18 @@ class Transfer {
     if (status == OCI_SUCCESS) status = OCIStmtPrepare(stmt_.stmtp, err(), sql);
     if (status == OCI_SUCCESS) status = OCIDefineByPos(stmt_.stmtp, err(), 1, stmt_.locp);
     if (status == OCI_SUCCESS) status = OCIStmtExecute(svc(), stmt_.stmtp, err(), 1);
+    return status;
+  }
+
+  // A statement of the preparation whose answer is only whether it finds a row.
+  int run_without_locator(const std::string& sql) {
+    c_.statement = sql;
+    slot_log1f(c_.p, c_.igene, "%s(%d). query(%s)\n", fn_, c_.igene, sql.c_str());
+    stmt_.release();
+    int status = OCIHandleAlloc(s_.envhp, &stmt_.stmtp);
+    if (status == OCI_SUCCESS) status = OCIStmtPrepare(stmt_.stmtp, err(), sql);
+    if (status == OCI_SUCCESS) status = OCIStmtExecute(svc(), stmt_.stmtp, err(), 1);
+    stmt_.release();
     return status;
   }
 

@@ -16,7 +16,6 @@ struct WorkArea;
 
 struct OracleSession {
   Lda lda;                  // the process's logon, made by Abrir_bd
-  bool desarrollo = false;  // WWW_DESARROLLO 1: errors are printed into the page too
   std::string ora_nls;      // WWW_ORA_NLS
   // A statement and the commit or rollback that follows it run one at a time on the
   // logon: a rollback after a failure must never undo another page's statement that
@@ -56,6 +55,7 @@ LookupOutcome oracle_first_row(Process& p, int igene, int icursor, const BoundQu
 
 // Documents: the file into the BLOB column of the row, and the column's bytes into the
 // call's sink, each in pieces over the transfer session.
+DocResult check_document_oracle(DocumentCall& c);
 DocResult store_document_oracle(DocumentCall& c);
 DocResult read_document_oracle(DocumentCall& c);
 

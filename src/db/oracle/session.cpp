@@ -25,7 +25,6 @@ Cda* cursor_cda(WorkArea* a) {
 void Abrir_bd(Process& p) {
   OracleSession& os = oracle_session(p);
   if (os.lda.logon) return;
-  os.desarrollo = leading_number(env_get("WWW_DESARROLLO")) == 1;
   os.ora_nls = env_get("WWW_ORA_NLS");
   const OracleLogon l = oracle_logon_settings();
   if (olog(&os.lda, l.user.c_str(), l.password.c_str(), l.tns.c_str()) == 0) {

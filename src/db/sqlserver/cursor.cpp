@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/cursors.h"
+#include "db/database_name.h"
 #include "db/sqlserver/call.h"
 #include "module/page_notes.h"
 #include "module/process.h"
@@ -71,7 +72,23 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
     dbcancel(db);
   };
   const Settings& s = p.settings;
-  run("use " + nombrebd);
+  const std::optional<std::string> use = use_database_statement(nombrebd);
+  if (!use) {
+    // A name that is no identifier is never sent: it would be statement text. Without
+    // its database the cursor has no connection; each statement says why.
+    const char* why = "Nombre de base de datos no valido para SQL Server";
+    a->error = -1;
+    std::snprintf(a->serror, sizeof a->serror, "%s", why);
+    slot_log_any(p, igene,
+                 "nuevo_cursor. Nombre de base de datos no valido: cursor sin conexion\n");
+    p.trace.error_log_entry(
+        strprintf("nuevo_cursor. icursor=%d\ndberr: %d  [%s]\n", icursor, a->error, a->serror),
+        busca_post(p, igene, "REQUEST_URI"));
+    if (tell_page) note_for_page("Nombre de base de datos no valido para SQL Server.");
+    close_connection(p, icursor);
+    return false;
+  }
+  run(*use);
   run("set dateformat " + s.dateformat);
   if (!s.isolation.empty()) run("set TRANSACTION ISOLATION LEVEL " + s.isolation);
   // DB-Library has no ANSI-to-OEM option here: the fetch converts through the tables.

@@ -79,16 +79,32 @@ std::string select_text(const DocumentCall& c) {
   return "SELECT " + c.column + " FROM " + c.table + " WITH (NOLOCK) WHERE " + c.condition;
 }
 
+// Only text and image values have text pointers: dbtxptr and dbreadtext take any other
+// value's bytes for a pointer (a varchar 'A1' read that way ends the worker).
+bool text_column(DBPROCESS* db) {
+  const int type = dbcoltype(db, 1);
+  return type == SYBTEXT || type == SYBIMAGE || type == SYBNTEXT;
+}
+
+DocResult not_a_text_column(DocumentCall& c, DBPROCESS* db) {
+  const int type = dbcoltype(db, 1);
+  dbcancel(db);
+  return fail(c, strprintf("La columna %s de %s no guarda documentos: no es de texto ni imagen "
+                           "(tipo %d)",
+                           c.column.c_str(), c.table.c_str(), type));
+}
+
 // The row to write into, read on the document cursor: its result stays pending, so
 // that its text pointer and timestamp stay valid for the write. A NULL column has no
-// text pointer: it gets the text AAA first (placeholder says so), and the row is read
-// again.
+// text pointer: it gets the text AAA first, on that row only and only while it is NULL
+// (placeholder says the update changed it), and the row is read again.
 DocResult find_row(DocumentCall& c, DBPROCESS* db, bool& placeholder) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   slot_log1f(c.p, c.igene, "daxdb_graba_grafico1. sql=[%s]\n", a->ssql);
   for (int attempt = 0;; ++attempt) {
     if (run_first_result(db, a) != SUCCEED) return library_failed(c, c.icursor, "dbsqlexec");
     if (dbnumcols(db) < 1) return fail(c, no_row_text(c));
+    if (!text_column(db)) return not_a_text_column(c, db);
     const STATUS row = dbnextrow(db);
     if (row == FAIL) return library_failed(c, c.icursor, "dbnextrow");
     if (row != REG_ROW) return fail(c, no_row_text(c));
@@ -96,26 +112,29 @@ DocResult find_row(DocumentCall& c, DBPROCESS* db, bool& placeholder) {
     if (attempt > 0) return fail(c, "La columna " + c.column + " no tiene puntero de texto");
     dbcancel(db);
     const std::string select(a->ssql);
-    std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = 'AAA' WHERE %s", c.table.c_str(),
-                  c.column.c_str(), c.condition.c_str());
+    std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = 'AAA' WHERE %s AND %s IS NULL",
+                  c.table.c_str(), c.column.c_str(), c.condition.c_str(), c.column.c_str());
     slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
     const RETCODE rc = run_to_end(db, a->ssql);
     if (rc != SUCCEED || a->error != 0) return library_failed(c, c.icursor, "dbsqlexec");
-    placeholder = true;
+    // No row changed: another call filled the column meanwhile; the row is read again.
+    placeholder = dbcount(db) == 1;
     dbcancel(db);
     std::snprintf(a->ssql, sizeof a->ssql, "%s", select.c_str());
     slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
   }
 }
 
-// A write that failed after the placeholder: the column is NULL again, as it was. The
-// page learns the write's failure, not this statement's.
+// A write that failed after the placeholder: the column is NULL again, as it was, on
+// the row the placeholder went into and only while it still holds three bytes (a text
+// and an image column compare with no one literal). The page learns the write's
+// failure, not this statement's.
 void undo_placeholder(DocumentCall& c, DBPROCESS* db) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   const int error = a->error;
   const std::string serror(a->serror), ssql(a->ssql);
-  std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = NULL WHERE %s", c.table.c_str(),
-                c.column.c_str(), c.condition.c_str());
+  std::snprintf(a->ssql, sizeof a->ssql, "UPDATE %s SET %s = NULL WHERE %s AND DATALENGTH(%s) = 3",
+                c.table.c_str(), c.column.c_str(), c.condition.c_str(), c.column.c_str());
   slot_log1f(c.p, c.igene, "daxdb_graba_grafico. sql=[%s]\n", a->ssql);
   if (!dbdead(db)) run_to_end(db, a->ssql);
   dbcancel(db);
@@ -230,6 +249,7 @@ DocResult read_column(DocumentCall& c, const char* tag, const char* sql_trace) {
     dbcancel(db);
     return fail(c, no_row_text(c));
   }
+  if (!text_column(db)) return not_a_text_column(c, db);
   if (!c.to_page && std::strcmp(tag, "daxdb_lee_grafico") == 0)
     slot_log1f(c.p, c.igene, "daxdb_lee_grafico. Intenta abrir: %s\n", c.file.c_str());
   std::vector<char> buf(READ_PIECE);
@@ -261,6 +281,18 @@ DocResult read_column(DocumentCall& c, const char* tag, const char* sql_trace) {
 }
 
 }  // namespace
+
+DocResult check_document_sqlserver(DocumentCall& c) {
+  DBPROCESS* db = ready_connection(
+      c, c.icursor, "SELECT " + c.column + " FROM " + c.table + " WITH (NOLOCK) WHERE 1 = 0");
+  if (!db) return library_failed(c, c.icursor, "dbopen");
+  WorkArea* a = c.p.cursor[c.icursor].area;
+  if (run_first_result(db, a) != SUCCEED || a->error != 0)
+    return library_failed(c, c.icursor, "dbsqlexec");
+  if (dbnumcols(db) < 1 || !text_column(db)) return not_a_text_column(c, db);
+  dbcancel(db);
+  return DocResult::done;
+}
 
 DocResult store_document_sqlserver(DocumentCall& c) {
   DBPROCESS* db = ready_connection(c, c.icursor, select_text(c));

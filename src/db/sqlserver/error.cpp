@@ -63,7 +63,7 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
     std::snprintf(a->serror, sizeof a->serror, "%s", message);
   }
   const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
-  if (p->sqlserver && p->sqlserver->desarrollo) {
+  if (desarrollo()) {
     std::string page =
         strprintf("SQL ERROR * dberr: %d  [%s]<br>", static_cast<int>(number), message);
     if (a) {
@@ -84,7 +84,13 @@ int sqlserver_error_handler(DBPROCESS* dbproc, int severity, int dberr, int oser
   if (SqlServerCursorLink* link = link_of(dbproc)) {
     link->dberr = dberr;
     link->dberr_text = dberrstr ? dberrstr : "";
+    if (dberr == SYBETIME && tds_timeout_seconds() > 0)
+      link->dberr_text = strprintf("Sin respuesta de SQL Server en %d segundos (%s)",
+                                   tds_timeout_seconds(), dberrstr ? dberrstr : "SYBETIME");
   }
+  // Also for a time-out (SYBETIME): waiting on (INT_CONTINUE) or a cancel the silent
+  // server would never answer is what must not happen; the connection is given up, the
+  // call fails and the cursor connects again at its next statement.
   return INT_CANCEL;
 }
 

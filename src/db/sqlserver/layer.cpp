@@ -13,6 +13,7 @@ const ProductLayer sqlserver_layer = {
     .fetch = fetch_sqlserver,
     .diccio = diccio_sqlserver,
     .first_row = sqlserver_first_row,
+    .check_document = check_document_sqlserver,
     .store_document = store_document_sqlserver,
     .read_document = read_document_sqlserver,
     .read_image = read_image_sqlserver,

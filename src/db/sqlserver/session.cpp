@@ -3,6 +3,7 @@
 // connections in a forked child.
 #include <cstring>
 
+#include "db/database_name.h"
 #include "db/password.h"
 #include "db/sqlserver/call.h"
 #include "module/process.h"
@@ -31,6 +32,13 @@ RETCODE run_to_end(DBPROCESS* dbproc, const char* sql) {
   return rc;
 }
 
+int tds_timeout_seconds() {
+  const std::string text(trim_right_blanks(env_get("KETU_TDS_TIMEOUT")));
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6)
+    return DEFAULT_TDS_TIMEOUT;
+  return static_cast<int>(leading_number(text));
+}
+
 SqlServerLogin sqlserver_login_settings() {
   SqlServerLogin l;
   l.servidor = trimmed_setting("WWW_SERVIDOR");
@@ -50,6 +58,15 @@ void install_handlers() {
   dbinit();
   dberrhandle(sqlserver_error_handler);
   dbmsghandle(sqlserver_message_handler);
+  // A server or network path gone silent must not hold the worker for ever when
+  // freetds.conf sets no time-out: the login and every wait for the server end after
+  // KETU_TDS_TIMEOUT seconds (the error handler then ends the connection, and the
+  // cursor connects again at its next statement). 0 leaves FreeTDS's own settings.
+  const int timeout = tds_timeout_seconds();
+  if (timeout > 0) {
+    dbsetlogintime(timeout);
+    dbsettime(timeout);
+  }
 }
 
 // The login record every connection of the process is opened with.
@@ -74,8 +91,9 @@ void abrir_bd_sql(Process& p) {
   install_handlers();
   const SqlServerLogin l = sqlserver_login_settings();
   ss.servidor = l.servidor;
-  ss.desarrollo = leading_number(env_get("WWW_DESARROLLO")) == 1;
-  if (l.nombrebd.empty()) {
+  // A name no identifier can be is no database either: it is never sent.
+  const std::string use = use_database_statement(l.nombrebd).value_or("");
+  if (use.empty()) {
     p.trace.always("Conexion DBLIB a SQL-SERVER.\nInformar correctamente SERVIDOR, NOMBREBD.\n");
     p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n");
   }
@@ -105,7 +123,6 @@ void abrir_bd_sql(Process& p) {
   dbsetopt(check, DBTEXTSIZE, "2147483647", 0);
   dbsetopt(check, DBTEXTLIMIT, "2147483647", 0);
   dbcancel(check);
-  const std::string use = "use " + l.nombrebd;
   run_to_end(check, use.c_str());
   p.trace.always(strprintf("Ejecutado1 (%s)\n", use.c_str()));
   dbclose(check);  // cursors open connections of their own
@@ -125,8 +142,9 @@ SqlServerTrial try_sqlserver_connection(const SqlServerLogin& l) {
   if (db) {
     t.connected = true;
     forget_library_text();
-    const std::string use = "use " + l.nombrebd;
-    RETCODE rc = dbcmd(db, use.c_str());
+    const std::optional<std::string> use = use_database_statement(l.nombrebd);
+    RETCODE rc = use ? dbcmd(db, use->c_str()) : FAIL;
+    if (!use) t.message = "Nombre de base de datos no valido";
     if (rc == SUCCEED) rc = dbsqlexec(db);
     for (RETCODE r; rc == SUCCEED && (r = dbresults(db)) != NO_MORE_RESULTS;) {
       if (r == FAIL) rc = FAIL;
@@ -135,7 +153,7 @@ SqlServerTrial try_sqlserver_connection(const SqlServerLogin& l) {
     t.database = rc == SUCCEED;
     dbclose(db);
   }
-  t.message = take_library_text();
+  if (t.message.empty()) t.message = take_library_text();
   dbloginfree(login);
   return t;
 }

@@ -31,7 +31,6 @@ struct SqlServerCursorLink {
 struct SqlServerSession {
   void* glogin = nullptr;   // the process's LOGINREC
   std::string servidor;     // WWW_SERVIDOR as dbopen gets it
-  bool desarrollo = false;  // WWW_DESARROLLO 1: messages are printed into the page too
   std::array<SqlServerCursorLink, MCURSOR + 1> links;
   // Cursors are opened outside the cursor lock, and DB-Library's dbopen is not safe to
   // run twice at once (it reads and frees its configuration as it goes): one opening or
@@ -47,6 +46,11 @@ struct SqlServerLogin {
   int maxprocs = 1000;  // WWW_MAXPROCS, 1000 when unset or out of range
 };
 SqlServerLogin sqlserver_login_settings();
+
+// KETU_TDS_TIMEOUT: the seconds the login and each wait for the server may last, 0 for
+// none of the module's own; DEFAULT_TDS_TIMEOUT when unset or not a number.
+constexpr int DEFAULT_TDS_TIMEOUT = 120;
+int tds_timeout_seconds();
 
 // abrir_bd_sql: the start-up login (fatal on failure).
 void abrir_bd_sql(Process& p);
@@ -80,6 +84,7 @@ void diccio_sqlserver(Process& p, int igene, const WorkArea& a, DiccioEntries& o
 LookupOutcome sqlserver_first_row(Process& p, int igene, int icursor, const BoundQuery& query);
 // Documents: the text-write calls on the call's second cursor, dbreadtext on the
 // document cursor.
+DocResult check_document_sqlserver(DocumentCall& c);
 DocResult store_document_sqlserver(DocumentCall& c);
 DocResult read_document_sqlserver(DocumentCall& c);
 DocResult read_image_sqlserver(DocumentCall& c);
