@@ -88,6 +88,7 @@ root: session 1
 server: session 1
   asigna.txt 65534:65534 640
   f1.log 65534:65534 640
+  f11.log 65534:65534 640
   iis_1.ctl 65534:65534 640
   iis_2.ctl 65534:65534 640
   ketu_PID.txt 65534:65534 640
