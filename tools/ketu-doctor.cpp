@@ -4,7 +4,8 @@
 // entorno.ini line, the settings in force, the lists, and a trial connection to the
 // configured product.
 //
-//   ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--fpm-pools DIR] [--apache-mpm FILE]
+//   ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...
+//               [--fpm-pools DIR] [--apache-mpm FILE]
 //
 // It only reads: it takes no process number, writes nothing under tmp/ and leaves
 // every control file alone, so it is safe to run beside live workers. Exit status:
@@ -38,6 +39,7 @@
 #include "db/password.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"
+#include "module/directives.h"
 #include "module/process.h"
 #include "module/secrets.h"
 #include "module/startup.h"
@@ -52,10 +54,13 @@ namespace {
 using ketu::strprintf;
 
 constexpr const char* kUsage =
-    "usage: ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--fpm-pools DIR] [--apache-mpm FILE]\n"
+    "usage: ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...\n"
+    "                   [--fpm-pools DIR] [--apache-mpm FILE]\n"
     "  --root DIR         check the site at DIR (else WWW_ROOT, else the default root)\n"
     "  --no-connect       skip the trial connection to the database\n"
     "  --user NAME        the web server's user (else tmp/'s owner, else www-data)\n"
+    "  --php-ini PATH     an ini file, or a directory of them, to read ketu.* directives\n"
+    "                     from (default: php-fpm's php.ini and conf.d)\n"
     "  --fpm-pools DIR    php-fpm's pool files (default /etc/php/8.2/fpm/pool.d)\n"
     "  --apache-mpm FILE  Apache's prefork settings (default\n"
     "                     /etc/apache2/mods-enabled/mpm_prefork.conf)\n";
@@ -379,6 +384,78 @@ void check_tmp_files(Report& r, const std::string& root, const std::string& want
                   "their lines: chown %s: them (files the module creates as root are given "
                   "tmp/'s owner)",
                   refused.size(), user->name.c_str(), list.c_str(), user->name.c_str()));
+}
+
+// ---- php.ini directives ----------------------------------------------------------------
+
+// A ketu.* line of an ini file: name and value, the value unquoted; nullopt for any
+// other line.
+std::optional<std::pair<std::string, std::string>> directive_line(std::string line) {
+  const size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 5, "ketu.") != 0) return std::nullopt;
+  const size_t eq = line.find('=', at);
+  if (eq == std::string::npos) return std::nullopt;
+  std::string name = line.substr(at, eq - at);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  std::string value = line.substr(eq + 1);
+  const size_t v = value.find_first_not_of(" \t");
+  value = v == std::string::npos ? "" : value.substr(v);
+  if (!value.empty() && value[0] == '"') {
+    const size_t close = value.find('"', 1);
+    value = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  } else {
+    if (const size_t semi = value.find(';'); semi != std::string::npos) value.resize(semi);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.pop_back();
+  }
+  return std::pair{name, value};
+}
+
+// Reads the ketu.* directives as PHP would (files in order, a later line wins) and gives
+// them to the settings, before anything else is read: ketu.root decides the root.
+// Returns what it found, for the report.
+std::vector<std::string> read_directives(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      std::vector<std::string> in_dir;
+      for (const auto& e : std::filesystem::directory_iterator(path, ec))
+        if (e.path().extension() == ".ini") in_dir.push_back(e.path().string());
+      std::sort(in_dir.begin(), in_dir.end());
+      files.insert(files.end(), in_dir.begin(), in_dir.end());
+    } else if (std::filesystem::exists(path, ec)) {
+      files.push_back(path);
+    }
+  }
+  std::vector<std::string> found;
+  for (const std::string& file : files) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      auto d = directive_line(line);
+      if (!d) continue;
+      if (const ketu::Directive* known = ketu::find_directive(d->first)) {
+        ketu::set_directive_value(*known, d->second);
+        found.push_back(file + ": " + d->first + " = \"" +
+                        (known->secret ? std::string("xxxxx") : d->second) + "\"");
+      } else {
+        found.push_back(file + ": " + d->first + " is no directive of the module (PHP ignores it)");
+      }
+    }
+  }
+  return found;
+}
+
+void check_directives(Report& r, const std::vector<std::string>& found) {
+  r.section("php.ini directives");
+  if (found.empty()) r.say(L::ok, "no ketu.* directive set: the settings' defaults stand");
+  for (const std::string& f : found)
+    r.say(f.find(" is no directive") != std::string::npos ? L::warning : L::ok, f);
+  if (auto why = ketu::directive_problem())
+    r.say(L::error, *why + ": start-up would stop at once");
+  r.say(L::note, "a directive gives a setting its default: the environment and entorno.ini win "
+                 "over it");
 }
 
 // ---- workers against the 99 process numbers -----------------------------------------
@@ -1189,6 +1266,7 @@ void check_connection(Report& r, const ketu::Process& p, bool connect) {
 
 int main(int argc, char** argv) {
   bool connect = true;
+  std::vector<std::string> php_ini;
   std::string user, pools = "/etc/php/8.2/fpm/pool.d",
                     apache_mpm = "/etc/apache2/mods-enabled/mpm_prefork.conf";
   for (int i = 1; i < argc; ++i) {
@@ -1199,6 +1277,8 @@ int main(int argc, char** argv) {
       ketu::env_put("WWW_ROOT", arg.substr(7));
     } else if (arg == "--no-connect") {
       connect = false;
+    } else if (arg == "--php-ini" && i + 1 < argc) {
+      php_ini.push_back(argv[++i]);
     } else if (arg == "--user" && i + 1 < argc) {
       user = argv[++i];
     } else if (arg == "--fpm-pools" && i + 1 < argc) {
@@ -1223,6 +1303,8 @@ int main(int argc, char** argv) {
     keep_connection_secrets(r, ketu::env_get("WWW_DSNE"));
   };
 
+  if (php_ini.empty()) php_ini = {"/etc/php/8.2/fpm/php.ini", "/etc/php/8.2/fpm/conf.d"};
+  const std::vector<std::string> directives_found = read_directives(php_ini);
   auto process = std::make_unique<ketu::Process>();
   ketu::Process& p = *process;
   const std::string root = ketu::read_root();
@@ -1250,6 +1332,7 @@ int main(int argc, char** argv) {
     return true;
   });
 
+  check_directives(r, directives_found);
   check_directories(r, root);
   check_tmp_files(r, root, user);
   const bool entorno_read = ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"),
