@@ -13,6 +13,9 @@ $setups = [
                                       'WWW_PASSWD' => 's3cret'], null],
     'tmp missing' => [['WWW_TIPOBD' => 'ODBC'], fn($root) => rmdir("$root/tmp")],
     'directive refused' => [['WWW_TIPOBD' => 'MYSQL'], null, ['-d', 'ketu.link_timeout=soon']],
+    // The test cluster's role, with a password it does not have.
+    'wrong password' => [['WWW_TIPOBD' => 'ODBC', 'WWW_ORIGEN' => 'ODBC',
+                          'WWW_DSN' => str_replace('PWD=ketu-secret', 'PWD=s3cret', (string)getenv('KETU_PG_DSN'))], null],
 ];
 // What Debian's sessionclean asks PHP (with the module enabled for the server only).
 $sessionclean = 'foreach (ini_get_all("session") as $k => $v) echo "$k=" . $v["local_value"] . "\n";';
@@ -97,4 +100,15 @@ sessionclean: rc=0 stderr="" tmp=[]
 php -i: at the first call of a ketu function (command line)
 first call: rc=1 stdout="before\n"
 ketu: php.ini: ketu.link_timeout = "soon" refused: not a whole number of seconds from 0 to 86400 (KETU_LINK_TIMEOUT)
+no password
+== wrong password
+-m: rc=0 stderr="" tmp=[]
+-v: rc=0 stderr="" tmp=[]
+-i: rc=0 stderr="" tmp=[]
+no module call: rc=0 stderr="" tmp=[]
+sessionclean: rc=0 stderr="" tmp=[]
+php -i: at the first call of a ketu function (command line)
+first call: rc=1 stdout="before\n"
+ketu: abrir_bd_odbc. the ODBC connection failed: dsn=[Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=ketu;UID=ketu;PWD=xxxxx]: 08001 %Spassword authentication failed for user "ketu"%S
+ketu: abrir_bd_odbc. SQLDriverConnect error  dsn=[Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=ketu;UID=ketu;PWD=xxxxx] rc=-1
 no password
