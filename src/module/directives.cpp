@@ -138,4 +138,40 @@ std::optional<std::string> directive_problem() {
   return std::nullopt;
 }
 
+namespace {
+std::map<std::string, std::string, std::less<>>& startup_directive_values() {
+  static std::map<std::string, std::string, std::less<>> values;  // guarded by values_lock
+  return values;
+}
+}  // namespace
+
+void keep_startup_directive_values() {
+  std::map<std::string, std::string, std::less<>> now;
+  for (const Directive& d : directives())
+    if (d.read == ReadWhen::startup) now[d.name] = directive_value(d);
+  std::lock_guard guard(values_lock);
+  startup_directive_values() = std::move(now);
+}
+
+std::vector<std::string> startup_directives_changed() {
+  std::vector<std::string> lines;
+  for (const Directive& d : directives()) {
+    if (d.read != ReadWhen::startup) continue;
+    const std::string now = directive_value(d);
+    std::string then;
+    {
+      std::lock_guard guard(values_lock);
+      auto found = startup_directive_values().find(d.name);
+      if (found == startup_directive_values().end()) continue;
+      then = found->second;
+    }
+    if (now != then)
+      lines.push_back(strprintf("php.ini: %s = \"%s\" set for this worker has no effect: start-up "
+                                "read it in the server's parent process (\"%s\"); set it for the "
+                                "whole server",
+                                d.name, now.c_str(), then.c_str()));
+  }
+  return lines;
+}
+
 }  // namespace ketu

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketu {
 
@@ -49,5 +50,11 @@ std::string directive_value(const Directive& d);
 // The first refusal among the values given, as one line for the operator; nullopt when
 // every value is one its directive takes.
 std::optional<std::string> directive_problem();
+
+// Remembers the values of the directives start-up reads (at start-up).
+void keep_startup_directive_values();
+// One line for each directive read by start-up whose value has changed since (a php-fpm
+// pool's php_admin_value): it has no effect in this worker.
+std::vector<std::string> startup_directives_changed();
 
 }  // namespace ketu

@@ -104,6 +104,7 @@ void forget_inherited_handles(Process& p) {
 void minit_ketu(Process& p) {
   // A php.ini value the module cannot take stops start-up before it touches anything.
   if (auto why = directive_problem()) end_process(*why);
+  keep_startup_directive_values();
   p.trace.io_test = 1;
   p.iproces = -1;
   p.pid = getpid();
@@ -192,6 +193,11 @@ void start_worker(Process& p, bool just_forked) {
   try {
     // A pool's php_admin_value reaches the worker only now.
     if (auto why = directive_problem()) end_process(*why);
+    if (just_forked)
+      for (const std::string& line : startup_directives_changed()) {
+        p.trace.always(line + "\n");
+        std::fprintf(stderr, "ketu: %s\n", line.c_str());
+      }
     if (!p.control_file.held()) obtener_proceso(p);
     init_general(p);
     init_cursor_table(p);

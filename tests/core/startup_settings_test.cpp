@@ -166,5 +166,24 @@ TEST(Directives, ARefusedValueIsNamedAndGivesNoDefault) {
   EXPECT_FALSE(directive_problem());
 }
 
+// A pool's php_admin_value for a directive start-up read in the master changes nothing
+// in the worker: the worker says so; one read at use is not named.
+TEST(Directives, StartupOnesSetAfterStartUpAreNamed) {
+  keep_startup_directive_values();
+  EXPECT_TRUE(startup_directives_changed().empty());
+  const Directive& shift = *find_directive("ketu.link_shift");
+  const Directive& mask = *find_directive("ketu.loader_mask");
+  set_directive_value(shift, "7");
+  set_directive_value(mask, "7");
+  const auto lines = startup_directives_changed();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "php.ini: ketu.link_shift = \"7\" set for this worker has no effect: start-up read it "
+            "in the server's parent process (\"0x2B\"); set it for the whole server");
+  set_directive_value(shift, shift.default_value);
+  set_directive_value(mask, mask.default_value);
+  EXPECT_TRUE(startup_directives_changed().empty());
+}
+
 }  // namespace
 }  // namespace ketu
