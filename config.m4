@@ -8,6 +8,8 @@ if test "$PHP_KETU" != "no"; then
   PKG_CHECK_MODULES([ODBC], [odbc])
   PHP_EVAL_LIBLINE([$ODBC_LIBS], [KETU_SHARED_LIBADD])
   PHP_EVAL_INCLINE([$ODBC_CFLAGS])
+  KETU_UNIXODBC_VERSION=`$PKG_CONFIG --modversion odbc 2>/dev/null`
+  AC_DEFINE_UNQUOTED([KETU_UNIXODBC_VERSION], ["$KETU_UNIXODBC_VERSION"], [unixODBC the module is built with])
   AC_CHECK_HEADER([sybdb.h], [], [AC_MSG_ERROR([sybdb.h not found: install FreeTDS DB-Library (freetds-dev)])])
   PHP_ADD_LIBRARY([sybdb], 1, [KETU_SHARED_LIBADD])
   PHP_ADD_LIBRARY([stdc++], 1, [KETU_SHARED_LIBADD])

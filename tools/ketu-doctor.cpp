@@ -4,7 +4,8 @@
 // entorno.ini line, the settings in force, the lists, and a trial connection to the
 // configured product.
 //
-//   ketu-doctor [--root DIR] [--no-connect]
+//   ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...
+//               [--fpm-pools DIR] [--apache-mpm FILE]
 //
 // It only reads: it takes no process number, writes nothing under tmp/ and leaves
 // every control file alone, so it is safe to run beside live workers. Exit status:
@@ -14,6 +15,8 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +25,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,7 @@
 #include "db/password.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"
+#include "module/directives.h"
 #include "module/process.h"
 #include "module/secrets.h"
 #include "module/startup.h"
@@ -49,9 +55,16 @@ namespace {
 using ketu::strprintf;
 
 constexpr const char* kUsage =
-    "usage: ketu-doctor [--root DIR] [--no-connect]\n"
-    "  --root DIR     check the site at DIR (else WWW_ROOT, else the default root)\n"
-    "  --no-connect   skip the trial connection to the database\n";
+    "usage: ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...\n"
+    "                   [--fpm-pools DIR] [--apache-mpm FILE]\n"
+    "  --root DIR         check the site at DIR (else WWW_ROOT, else the default root)\n"
+    "  --no-connect       skip the trial connection to the database\n"
+    "  --user NAME        the web server's user (else tmp/'s owner, else www-data)\n"
+    "  --php-ini PATH     an ini file, or a directory of them, to read ketu.* directives\n"
+    "                     from (default: php-fpm's php.ini and conf.d)\n"
+    "  --fpm-pools DIR    php-fpm's pool files (default /etc/php/8.2/fpm/pool.d)\n"
+    "  --apache-mpm FILE  Apache's prefork settings (default\n"
+    "                     /etc/apache2/mods-enabled/mpm_prefork.conf)\n";
 
 // The settings ketu reads today, so that a misspelt or lower-case name, or one too long
 // for the 18 name columns of entorno.ini, can be told apart from a site's own variable.
@@ -274,6 +287,245 @@ void check_directories(Report& r, const std::string& root) {
   }
   if (ec) r.say(L::warning, "the entries of " + tmp + " cannot be listed: " + ec.message());
   if (!links && !ec) r.say(L::ok, "no link planted under tmp/");
+}
+
+// ---- the web server's user and tmp/'s files ------------------------------------------
+
+struct ServerUser {
+  std::string name;
+  uid_t uid = 0;
+  std::vector<gid_t> groups;
+};
+
+std::optional<ServerUser> server_user(const std::string& wanted, const std::string& tmp) {
+  std::string name = wanted;
+  if (name.empty()) {
+    struct stat st;
+    if (::stat(tmp.c_str(), &st) == 0 && st.st_uid != 0) {
+      if (const passwd* pw = ::getpwuid(st.st_uid)) name = pw->pw_name;
+    }
+    if (name.empty()) name = ::geteuid() == 0 ? "www-data" : "";
+    if (name.empty()) {
+      if (const passwd* pw = ::getpwuid(::geteuid())) name = pw->pw_name;
+    }
+  }
+  const passwd* pw = ::getpwnam(name.c_str());
+  if (!pw) return std::nullopt;
+  ServerUser u{name, pw->pw_uid, {}};
+  int n = 64;
+  u.groups.resize(static_cast<size_t>(n));
+  if (::getgrouplist(pw->pw_name, pw->pw_gid, u.groups.data(), &n) < 0) {
+    u.groups.resize(static_cast<size_t>(n));
+    ::getgrouplist(pw->pw_name, pw->pw_gid, u.groups.data(), &n);
+  }
+  u.groups.resize(static_cast<size_t>(std::max(n, 0)));
+  return u;
+}
+
+bool can_write(const ServerUser& u, const struct stat& st) {
+  if (u.uid == 0) return true;
+  if (st.st_uid == u.uid) return st.st_mode & S_IWUSR;
+  if (std::find(u.groups.begin(), u.groups.end(), st.st_gid) != u.groups.end())
+    return st.st_mode & S_IWGRP;
+  return st.st_mode & S_IWOTH;
+}
+
+std::string owner_text(const struct stat& st) {
+  const passwd* pw = ::getpwuid(st.st_uid);
+  const group* gr = ::getgrgid(st.st_gid);
+  return (pw ? std::string(pw->pw_name) : std::to_string(st.st_uid)) + ":" +
+         (gr ? std::string(gr->gr_name) : std::to_string(st.st_gid)) + " " + mode_text(st.st_mode);
+}
+
+// Files under tmp/ that the server's workers could not open: a control file held by
+// nobody they can become is a process number lost to the pool, a log they cannot write
+// loses its lines.
+void check_tmp_files(Report& r, const std::string& root, const std::string& wanted_user) {
+  const std::string tmp = ketu::join_path(root, "tmp");
+  struct stat st;
+  if (::stat(tmp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  r.section("tmp/ and the web server's user");
+  if (wanted_user.empty() && st.st_uid == 0 && ::geteuid() == 0) {
+    // Nothing tells whose the workers are: a root-owned tmp/ suits only a root server.
+    r.say(L::note, tmp + " is root's and the doctor runs as root: give the web server's user "
+                         "with --user NAME to check tmp/ and its files against it");
+    return;
+  }
+  auto user = server_user(wanted_user, tmp);
+  if (!user) {
+    r.say(L::warning, "no user " + shown_text(wanted_user.empty() ? "www-data" : wanted_user) +
+                          " on this machine: tell the doctor the web server's with --user NAME");
+    return;
+  }
+  if (!can_write(*user, st))
+    r.say(L::error, tmp + " (" + owner_text(st) + ") is not writable by " + user->name +
+                        ": its workers cannot claim a process number (chown " + user->name +
+                        ": " + tmp + ")");
+  std::vector<std::string> refused;
+  std::error_code ec;
+  for (const std::string& dir : {tmp, ketu::join_path(tmp, "pdftk")}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      struct stat est;
+      if (::lstat(entry.path().c_str(), &est) != 0 || !S_ISREG(est.st_mode)) continue;
+      if (!can_write(*user, est))
+        refused.push_back(std::filesystem::relative(entry.path(), root, ec).string() + " (" +
+                          owner_text(est) + ")");
+    }
+  }
+  std::sort(refused.begin(), refused.end());
+  if (refused.empty()) {
+    r.say(L::ok, "every file under tmp/ is writable by " + user->name);
+    return;
+  }
+  std::string list;
+  for (size_t i = 0; i < refused.size() && i < 10; ++i) list += (i ? ", " : "") + refused[i];
+  if (refused.size() > 10) list += strprintf(" and %zu more", refused.size() - 10);
+  r.say(L::warning,
+        strprintf("%zu file(s) under tmp/ that %s cannot write: %s. A control file iis_N.ctl "
+                  "among them is a process number its workers can never claim, a log loses "
+                  "their lines: chown %s: them (files the module creates as root are given "
+                  "tmp/'s owner)",
+                  refused.size(), user->name.c_str(), list.c_str(), user->name.c_str()));
+}
+
+// ---- php.ini directives ----------------------------------------------------------------
+
+// A ketu.* line of an ini file: name and value, the value unquoted; nullopt for any
+// other line.
+std::optional<std::pair<std::string, std::string>> directive_line(std::string line) {
+  const size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 5, "ketu.") != 0) return std::nullopt;
+  const size_t eq = line.find('=', at);
+  if (eq == std::string::npos) return std::nullopt;
+  std::string name = line.substr(at, eq - at);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  std::string value = line.substr(eq + 1);
+  const size_t v = value.find_first_not_of(" \t");
+  value = v == std::string::npos ? "" : value.substr(v);
+  if (!value.empty() && value[0] == '"') {
+    const size_t close = value.find('"', 1);
+    value = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  } else {
+    if (const size_t semi = value.find(';'); semi != std::string::npos) value.resize(semi);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.pop_back();
+  }
+  return std::pair{name, value};
+}
+
+// Reads the ketu.* directives as PHP would (files in order, a later line wins) and gives
+// them to the settings, before anything else is read: ketu.root decides the root.
+// Returns what it found, for the report.
+std::vector<std::string> read_directives(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      std::vector<std::string> in_dir;
+      for (const auto& e : std::filesystem::directory_iterator(path, ec))
+        if (e.path().extension() == ".ini") in_dir.push_back(e.path().string());
+      std::sort(in_dir.begin(), in_dir.end());
+      files.insert(files.end(), in_dir.begin(), in_dir.end());
+    } else if (std::filesystem::exists(path, ec)) {
+      files.push_back(path);
+    }
+  }
+  std::vector<std::string> found;
+  for (const std::string& file : files) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      auto d = directive_line(line);
+      if (!d) continue;
+      if (const ketu::Directive* known = ketu::find_directive(d->first)) {
+        ketu::set_directive_value(*known, d->second);
+        found.push_back(file + ": " + d->first + " = \"" +
+                        (known->secret ? std::string("xxxxx") : d->second) + "\"");
+      } else {
+        found.push_back(file + ": " + d->first + " is no directive of the module (PHP ignores it)");
+      }
+    }
+  }
+  return found;
+}
+
+void check_directives(Report& r, const std::vector<std::string>& found) {
+  r.section("php.ini directives");
+  if (found.empty()) r.say(L::ok, "no ketu.* directive set: the settings' defaults stand");
+  for (const std::string& f : found)
+    r.say(f.find(" is no directive") != std::string::npos ? L::warning : L::ok, f);
+  if (auto why = ketu::directive_problem())
+    r.say(L::error, *why + ": start-up would stop at once");
+  r.say(L::note, "a directive gives a setting its default: the environment and entorno.ini win "
+                 "over it");
+}
+
+// ---- workers against the 99 process numbers -----------------------------------------
+
+// The value of "name = value" lines of an ini-like file (the last one wins); -1 when none.
+long long config_number(const std::string& path, const std::string& name, bool apache) {
+  std::ifstream in(path);
+  std::string line;
+  long long value = -1;
+  while (std::getline(in, line)) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] == ';' || line[at] == '#') continue;
+    if (line.compare(at, name.size(), name) != 0) continue;
+    size_t v = at + name.size();
+    if (!apache) {
+      v = line.find_first_not_of(" \t", v);
+      if (v == std::string::npos || line[v] != '=') continue;
+      ++v;
+    } else if (v < line.size() && line[v] != ' ' && line[v] != '\t') {
+      continue;
+    }
+    v = line.find_first_not_of(" \t", v);
+    if (v == std::string::npos) continue;
+    value = std::atoll(line.c_str() + v);
+  }
+  return value;
+}
+
+void check_workers(Report& r, const std::string& pools, const std::string& apache_mpm) {
+  r.section("Workers and process numbers");
+  bool found = false;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(pools, ec))
+    if (entry.path().extension() == ".conf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  long long total = 0;
+  for (const auto& f : files) {
+    const long long n = config_number(f.string(), "pm.max_children", false);
+    if (n < 0) continue;
+    found = true;
+    total += n;
+    r.say(n + 1 > ketu::MPID ? L::error : L::ok,
+          strprintf("php-fpm pool %s: pm.max_children = %lld%s", f.string().c_str(), n,
+                    n + 1 > ketu::MPID ? "" : " (with the master, within the 99 process numbers)"));
+  }
+  if (found && total + 1 > ketu::MPID)
+    r.say(L::error,
+          strprintf("php-fpm: %lld workers and the master may hold %lld process numbers, more than "
+                    "the %d a root has: the workers past them answer every page with 503 (and a "
+                    "line in the server's log) until a number is free; set pm.max_children to %d "
+                    "or less in all, or give each pool a root of its own",
+                    total, total + 1, ketu::MPID, ketu::MPID - 1));
+  const long long apache = config_number(apache_mpm, "MaxRequestWorkers", true);
+  if (apache >= 0) {
+    found = true;
+    if (apache + 1 > ketu::MPID)
+      r.say(L::error, strprintf("Apache prefork: MaxRequestWorkers %lld (%s): with the parent, more "
+                                "processes than the %d process numbers; the children past them "
+                                "answer every page with 503; set it to %d or less",
+                                apache, apache_mpm.c_str(), ketu::MPID, ketu::MPID - 1));
+    else
+      r.say(L::ok, strprintf("Apache prefork: MaxRequestWorkers %lld, within the 99 process numbers",
+                             apache));
+  }
+  if (!found)
+    r.say(L::note, "no php-fpm pool (" + pools + ") nor Apache prefork settings (" + apache_mpm +
+                       ") found: keep the server's worker count, with its parent, at 99 or less");
 }
 
 // ---- entorno.ini -------------------------------------------------------------------
@@ -1041,6 +1293,9 @@ void check_connection(Report& r, const ketu::Process& p, bool connect) {
 
 int main(int argc, char** argv) {
   bool connect = true;
+  std::vector<std::string> php_ini;
+  std::string user, pools = "/etc/php/8.2/fpm/pool.d",
+                    apache_mpm = "/etc/apache2/mods-enabled/mpm_prefork.conf";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--root" && i + 1 < argc) {
@@ -1049,6 +1304,14 @@ int main(int argc, char** argv) {
       ketu::env_put("WWW_ROOT", arg.substr(7));
     } else if (arg == "--no-connect") {
       connect = false;
+    } else if (arg == "--php-ini" && i + 1 < argc) {
+      php_ini.push_back(argv[++i]);
+    } else if (arg == "--user" && i + 1 < argc) {
+      user = argv[++i];
+    } else if (arg == "--fpm-pools" && i + 1 < argc) {
+      pools = argv[++i];
+    } else if (arg == "--apache-mpm" && i + 1 < argc) {
+      apache_mpm = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -1067,6 +1330,8 @@ int main(int argc, char** argv) {
     keep_connection_secrets(r, ketu::env_get("WWW_DSNE"));
   };
 
+  if (php_ini.empty()) php_ini = {"/etc/php/8.2/fpm/php.ini", "/etc/php/8.2/fpm/conf.d"};
+  const std::vector<std::string> directives_found = read_directives(php_ini);
   auto process = std::make_unique<ketu::Process>();
   ketu::Process& p = *process;
   const std::string root = ketu::read_root();
@@ -1094,12 +1359,15 @@ int main(int argc, char** argv) {
     return true;
   });
 
+  check_directives(r, directives_found);
   check_directories(r, root);
+  check_tmp_files(r, root, user);
   const bool entorno_read = ketu::for_each_config_line(ketu::config_path(p, "entorno.ini"),
                                                        [](std::string_view) { return false; });
   check_entorno(r, p, entorno_password);
   check_settings(r, p, entorno_read);
   check_lists(r, p, loads);
   check_connection(r, p, connect);
+  check_workers(r, pools, apache_mpm);
   return r.finish();
 }

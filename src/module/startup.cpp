@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "as400/link.h"
@@ -15,6 +17,7 @@
 #include "db/product.h"
 #include "db/routing.h"
 #include "module/config_files.h"
+#include "module/directives.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
@@ -23,6 +26,8 @@
 namespace ketu {
 
 namespace {
+
+std::atomic<bool> started_flag{false};
 
 // Why no process number could be claimed, for the operator: tmp itself, the first
 // control file that could not be created, or every number held.
@@ -97,6 +102,9 @@ void forget_inherited_handles(Process& p) {
 }  // namespace
 
 void minit_ketu(Process& p) {
+  // A php.ini value the module cannot take stops start-up before it touches anything.
+  if (auto why = directive_problem()) end_process(*why);
+  keep_startup_directive_values();
   p.trace.io_test = 1;
   p.iproces = -1;
   p.pid = getpid();
@@ -137,6 +145,9 @@ void minit_ketu(Process& p) {
     start_as400_link(p);
   }
   p.trace.line("minit_ketu ---- finalizado --------");
+  // What a worker forked from here reads when its server empties its environment.
+  env_keep_startup_values();
+  started_flag.store(true, std::memory_order_release);
 }
 
 void read_configuration(Process& p, std::array<ListLoad, 3>* loads) {
@@ -156,7 +167,54 @@ void read_configuration(Process& p, std::array<ListLoad, 3>* loads) {
 
 namespace {
 std::atomic<bool> forked{false};
+std::atomic<bool> soft_workers{false};
+// Set while this worker's own start-up has failed; the reason and the time of the last
+// try are guarded by restart_lock.
+std::atomic<bool> worker_failed{false};
 std::mutex restart_lock;
+std::string worker_failure;
+std::chrono::steady_clock::time_point worker_last_try;
+
+// The worker's own start-up, after a fork or again after a failure. Runs under
+// restart_lock.
+void start_worker(Process& p, bool just_forked) {
+  worker_last_try = std::chrono::steady_clock::now();
+  if (just_forked) {
+    p.pid = getpid();
+    p.trace.set_pid(p.pid);
+    p.control_file.forget_inherited();
+    p.iproces = -1;
+    p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
+  }
+  // What a failed try opened is dropped like the parent's handles.
+  forget_inherited_handles(p);
+  std::optional<FailSoftly> soft;
+  if (soft_workers.load()) soft.emplace();
+  try {
+    // A pool's php_admin_value reaches the worker only now.
+    if (auto why = directive_problem()) end_process(*why);
+    if (just_forked)
+      for (const std::string& line : startup_directives_changed()) {
+        p.trace.always(line + "\n");
+        std::fprintf(stderr, "ketu: %s\n", line.c_str());
+      }
+    if (!p.control_file.held()) obtener_proceso(p);
+    init_general(p);
+    init_cursor_table(p);
+    open_startup_connection(p);
+    trace_process_line(p);
+    worker_failed.store(false, std::memory_order_release);
+  } catch (const StartupFailure& f) {
+    worker_failure = f.cause.empty() ? f.line : f.cause + " -- " + f.line;
+    worker_failed.store(true, std::memory_order_release);
+    std::fprintf(stderr,
+                 "ketu: %s\nketu: %s\nketu: worker pid %d could not start: it answers every page "
+                 "with 503 and tries again in %d s\n",
+                 f.cause.c_str(), f.line.c_str(), static_cast<int>(getpid()), WORKER_RETRY_SECONDS);
+    std::fflush(stderr);
+  }
+}
+
 }  // namespace
 
 void watch_for_fork() {
@@ -164,24 +222,38 @@ void watch_for_fork() {
   std::call_once(once, [] { pthread_atfork(nullptr, nullptr, [] { forked.store(true); }); });
 }
 
-void ensure_own_process(Process& p) {
-  if (!forked.load(std::memory_order_acquire)) return;
-  // The first call of the child's threads makes the process its own; the others wait
-  // here until it is done (the flag drops only then), never using what was inherited.
+void fail_workers_softly(bool on) {
+  soft_workers.store(on);
+}
+
+bool started() {
+  return started_flag.load(std::memory_order_acquire);
+}
+
+bool ensure_own_process(Process& p, std::string* refusal) {
+  if (!forked.load(std::memory_order_acquire) && !worker_failed.load(std::memory_order_acquire) &&
+      started_flag.load(std::memory_order_acquire))
+    return true;
+  // The first call of the process's threads makes it ready; the others wait here until
+  // it is done (the flags change only then), never using what was inherited.
   std::lock_guard guard(restart_lock);
-  if (!forked.load(std::memory_order_relaxed)) return;
-  p.pid = getpid();
-  p.trace.set_pid(p.pid);
-  p.control_file.forget_inherited();
-  forget_inherited_handles(p);
-  p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
-  p.iproces = -1;
-  obtener_proceso(p);
-  init_general(p);
-  init_cursor_table(p);
-  open_startup_connection(p);
-  trace_process_line(p);
-  forked.store(false, std::memory_order_release);
+  if (!started_flag.load(std::memory_order_relaxed)) {
+    // A command's start-up at its first call: one process of its own, nothing to drop.
+    minit_ketu(p);
+    forked.store(false, std::memory_order_release);
+    return true;
+  }
+  if (forked.load(std::memory_order_relaxed)) {
+    start_worker(p, true);
+    forked.store(false, std::memory_order_release);
+  } else if (worker_failed.load(std::memory_order_relaxed) &&
+             std::chrono::steady_clock::now() - worker_last_try >=
+                 std::chrono::seconds(WORKER_RETRY_SECONDS)) {
+    start_worker(p, false);
+  }
+  if (!worker_failed.load(std::memory_order_relaxed)) return true;
+  if (refusal) *refusal = worker_failure;
+  return false;
 }
 
 }  // namespace ketu

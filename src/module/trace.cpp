@@ -79,11 +79,29 @@ void error_stream_line(std::string_view text) {
                !text.empty() && text.back() == '\n' ? "" : "\n");
 }
 
+thread_local bool fail_softly = false;
+
+std::string one_line(std::string_view text) {
+  std::string out(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  return out;
+}
+
 }  // namespace
 
+FailSoftly::FailSoftly() {
+  fail_softly = true;
+}
+FailSoftly::~FailSoftly() {
+  fail_softly = false;
+}
+
 void end_process(std::string_view why, std::string_view detail) {
-  error_stream_line(why);
+  if (fail_softly) throw StartupFailure{one_line(detail), one_line(why)};
   if (!detail.empty()) error_stream_line(detail);
+  error_stream_line(why);
   std::fflush(nullptr);
   _exit(1);
 }

@@ -68,9 +68,28 @@ class Trace {
 // "MM/DD/YY HH:MM:SS" followed by the dashes of the headers.
 std::string dated_header(int dashes);
 
-// Ends the process with exit status 1 after flushing buffered files. The message, and
-// its detail when given, go to the server's error stream too, so that an operator sees
-// why.
+// Ends the process with exit status 1 after flushing buffered files. The detail when
+// given (the cause: directory and reason, the driver's own message, server and user),
+// then the message, go to the server's error stream too, so that an operator sees why
+// first. While a FailSoftly scope is active on the thread, throws a StartupFailure
+// instead.
 [[noreturn]] void end_process(std::string_view why, std::string_view detail = {});
+
+// A fatal event of a start-up that must not end the process (a server's worker: its
+// client would be left without an answer). cause is the operator's line, line the
+// system's own.
+struct StartupFailure {
+  std::string cause;
+  std::string line;
+};
+
+// While alive, end_process on this thread throws StartupFailure.
+class FailSoftly {
+ public:
+  FailSoftly();
+  ~FailSoftly();
+  FailSoftly(const FailSoftly&) = delete;
+  FailSoftly& operator=(const FailSoftly&) = delete;
+};
 
 }  // namespace ketu

@@ -1,4 +1,5 @@
-// The ketu module: its entry, start-up, information routine and the PHP functions.
+// The ketu module: its entry and the PHP functions (start-up, directives and the
+// information routine: module_startup.cpp).
 // Each function parses its arguments, calls the core, and turns the result into a
 // zval; nothing else lives here.
 #include "php/php_host.h"
@@ -14,6 +15,7 @@ extern "C" {
 #include "module/module_call.h"
 #include "module/process.h"
 #include "module/startup.h"
+#include "module/version.h"
 #include "query/statements.h"
 #include "session/scramble.h"
 #include "session/translation.h"
@@ -24,6 +26,7 @@ extern "C" {
 #include "util/search_calls.h"
 
 #include "php/ketu_arginfo.h"
+#include "php/module_startup.h"
 #include "php/page_values.h"
 
 using ketu::php::PhpHost;
@@ -45,12 +48,16 @@ template <typename Fn>
   {
     ketu::ModuleCall call;
     host.guarded([&] {
+      std::string refusal;
+      bool ready = false;
       try {
-        ketu::ensure_own_process(P());
-        fn(host);
+        ready = ketu::ensure_own_process(P(), &refusal);
+        if (ready) fn(host);
       } catch (...) {
         host.warn("ketu: error interno");
+        return;
       }
+      if (!ready) ketu::php::refuse_request(refusal);
     });
   }
   host.release_replaced();
@@ -98,7 +105,7 @@ PHP_MINIT_FUNCTION(ketu) {
 #endif
   no_row_code = zend_string_init_interned("10", 2, 1);
   ketu::watch_for_fork();
-  ketu::minit_ketu(P());
+  ketu::php::module_startup(type, module_number);
   return SUCCESS;
 }
 
@@ -117,9 +124,7 @@ PHP_RSHUTDOWN_FUNCTION(ketu) {
 }
 
 PHP_MINFO_FUNCTION(ketu) {
-  php_info_print_table_start();
-  php_info_print_table_row(2, "GetText Support", "enabled");
-  php_info_print_table_end();
+  ketu::php::module_info(zend_module);
 }
 
 PHP_FUNCTION(daxdb_sesion) {
@@ -506,7 +511,7 @@ zend_module_entry ketu_module_entry = {
     PHP_RINIT(ketu),
     PHP_RSHUTDOWN(ketu),
     PHP_MINFO(ketu),
-    nullptr,  // no version string
+    KETU_VERSION,
     PHP_MODULE_GLOBALS(ketu),
     PHP_GINIT(ketu),
     nullptr,  // nothing to destroy with a thread's globals

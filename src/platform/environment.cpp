@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <string_view>
 
 namespace ketu {
 namespace {
@@ -28,12 +30,49 @@ char** process_environment() {
   return *list;
 }
 
+// Both guarded by env_lock.
+std::map<std::string, std::string, std::less<>>& startup_values() {
+  static std::map<std::string, std::string, std::less<>> values;
+  return values;
+}
+std::map<std::string, std::string, std::less<>>& default_values() {
+  static std::map<std::string, std::string, std::less<>> values;
+  return values;
+}
+
 }  // namespace
 
 std::string env_get(const std::string& name) {
   std::shared_lock guard(env_lock());
-  const char* value = std::getenv(name.c_str());
-  return value ? std::string(value) : std::string();
+  if (const char* value = std::getenv(name.c_str())) return value;
+  for (const auto* layer : {&startup_values(), &default_values()})
+    if (auto found = layer->find(name); found != layer->end()) return found->second;
+  return {};
+}
+
+void env_keep_startup_values() {
+  std::unique_lock guard(env_lock());
+  auto& values = startup_values();
+  values.clear();
+  for (char** entry = process_environment(); entry && *entry; ++entry) {
+    std::string_view e(*entry);
+    const size_t eq = e.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    values.emplace(std::string(e.substr(0, eq)), std::string(e.substr(eq + 1)));
+  }
+}
+
+void env_forget_startup_values() {
+  std::unique_lock guard(env_lock());
+  startup_values().clear();
+}
+
+void env_set_default(const std::string& name, const std::string& value) {
+  std::unique_lock guard(env_lock());
+  if (value.empty())
+    default_values().erase(name);
+  else
+    default_values()[name] = value;
 }
 
 bool env_put(const std::string& name, const std::string& value) {
@@ -55,12 +94,15 @@ std::vector<std::string> env_snapshot() {
   std::shared_lock guard(env_lock());
   std::vector<std::string> out;
   for (char** entry = process_environment(); entry && *entry; ++entry) out.emplace_back(*entry);
+  for (const auto& [name, value] : startup_values())
+    if (!std::getenv(name.c_str())) out.push_back(name + "=" + value);
   return out;
 }
 
 void env_unset(const std::string& name) {
   std::unique_lock guard(env_lock());
   ::unsetenv(name.c_str());
+  startup_values().erase(name);
 }
 
 }  // namespace ketu

@@ -43,6 +43,21 @@ void lock_for_entry(int fd) {
   }
 }
 
+// A file that root made (or made before) under tmp goes to the directory's owner and
+// group, so that the server's workers, which run as that user, can open it too: a
+// control file held once by a root command stays claimable, a log stays writable.
+void give_to_directory_owner(int fd, const std::string& path, const struct stat& file) {
+  if (file.st_uid != 0 || ::geteuid() != 0) return;
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat d;
+  if (::stat(dir.c_str(), &d) != 0 || (d.st_uid == 0 && d.st_gid == 0)) return;
+  if (d.st_uid == file.st_uid && d.st_gid == file.st_gid) return;
+  if (::fchown(fd, d.st_uid, d.st_gid) != 0)
+    std::fprintf(stderr, "ketu: %s stays root's: it could not be given to %s's owner (%s)\n",
+                 path.c_str(), dir.c_str(), std::strerror(errno));
+}
+
 }  // namespace
 
 int open_tmp_file(const std::string& path, int flags, mode_t mode) {
@@ -76,6 +91,7 @@ int open_tmp_file(const std::string& path, int flags, mode_t mode) {
     errno = error;
     return -1;
   }
+  give_to_directory_owner(fd, path, st);
   return fd;
 }
 

@@ -1,5 +1,5 @@
 --TEST--
-The module registers its functions with their parameter names and answers phpinfo
+The module registers its functions with their parameter names, its version and directives, and answers phpinfo
 --EXTENSIONS--
 ketu
 --SKIPIF--
@@ -7,7 +7,8 @@ ketu
 --FILE--
 <?php
 $ext = new ReflectionExtension('ketu');
-var_dump($ext->getVersion());
+var_dump($ext->getVersion(), phpversion('ketu') === $ext->getVersion());
+foreach (ini_get_all('ketu') as $name => $v) echo "$name=", json_encode($v['global_value'], JSON_UNESCAPED_SLASHES), " access=$v[access]\n";
 foreach ($ext->getFunctions() as $f) {
     $params = array_map(fn($p) => ($p->isPassedByReference() ? '&' : '') . '$' . $p->getName(), $f->getParameters());
     echo $f->getName(), '(', implode(', ', $params), ")\n";
@@ -18,9 +19,30 @@ $info = ob_get_clean();
 echo trim($info), "\n";
 kdaxinfo();
 kdaxinfo();
+// Once a call has started it: the process's state, a session held.
+$s = daxdb_sesion();
+ob_start();
+$ext->info();
+preg_match_all('/^(Root|Trace level.*|Product|Process number|Session slots in use|Cursors in use) => .*$/m',
+               ob_get_clean(), $m);
+echo implode("\n", $m[0]), "\n";
+daxdb_end($s);
 ?>
 --EXPECTF--
-NULL
+string(5) "1.0.0"
+bool(true)
+ketu.link_shift="0x2B" access=4
+ketu.link_timeout="0" access=4
+ketu.loader_mask="0xA5" access=4
+ketu.odbc_serialize="" access=4
+ketu.password_mask="0x2B" access=4
+ketu.root="/var/www/html" access=4
+ketu.scramble_coded="" access=4
+ketu.scramble_plain="" access=4
+ketu.session_binding="1" access=4
+ketu.slot_idle_seconds="0" access=4
+ketu.statement_cache="32" access=4
+ketu.tds_timeout="120" access=4
 daxdb_sesion()
 daxdb_end($sesion)
 daxdb_search_ini($sesion, $documento)
@@ -56,6 +78,32 @@ daxdb_cmd($sesion, $documento)
 daxdb_cls($sesion, $documento)
 ketu
 
-GetText Support => enabled
+ketu support => enabled
+Version => 1.0.0
+FreeTDS DB-Library => freetds v%s
+unixODBC (built with) => %s
+Start-up => at the first call of a ketu function (command line)
+Root => %s (from the settings; start-up has not run)
+Product => MYSQL
+
+Directive => Local Value => Master Value
+ketu.link_shift => 0x2B => 0x2B
+ketu.link_timeout => 0 => 0
+ketu.loader_mask => built-in value => built-in value
+ketu.odbc_serialize => no value => no value
+ketu.password_mask => built-in value => built-in value
+ketu.root => /var/www/html => /var/www/html
+ketu.scramble_coded => built-in value => built-in value
+ketu.scramble_plain => built-in value => built-in value
+ketu.session_binding => 1 => 1
+ketu.slot_idle_seconds => 0 => 0
+ketu.statement_cache => 32 => 32
+ketu.tds_timeout => 120 => 120
 KETU_INFO. Hola mundo entero %d ***TEST***<br>
 KETU_INFO. Hola mundo entero %d ***TEST***<br>
+Root => %s
+Trace level (WWW_TEST) => %s
+Product => MYSQL
+Process number => %d of 1-99 (pid %d)
+Session slots in use => 1 of 400
+Cursors in use => 0 of 399

@@ -51,27 +51,27 @@ ketu_drop_backends($backends);
 rc=1
 stderr: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD, WWW_PASSWD, WWW_TNS.
+stderr: ketu: Abrir_bd. rc(N) REASON
 stderr: ketu: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD(ketu), WWW_PASSWD(xxxxx), WWW_TNS(TNS).
-stderr: ketu: Abrir_bd. rc(N) REASON
 reason on stderr: true, in the trace: true
 reboot.txt: true
 -- unreachable server
 rc=1
 stderr: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD, WWW_PASSWD, WWW_TNS.
+stderr: ketu: Abrir_bd. rc(N) REASON
 stderr: ketu: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD(ketu), WWW_PASSWD(xxxxx), WWW_TNS(Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=CLOSED;Database=DB;PWD=xxxxx).
-stderr: ketu: Abrir_bd. rc(N) REASON
 reason on stderr: true, in the trace: true
 reboot.txt: true
 -- no such data source
 rc=1
 stderr: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD, WWW_PASSWD, WWW_TNS.
+stderr: ketu: Abrir_bd. rc(N) REASON
 stderr: ketu: Abrir_bd. Conexion ORACLE incorrecta.
 stderr: Informar WWW_NOMBREBD(ketu), WWW_PASSWD(xxxxx), WWW_TNS(ketu_no_such_source).
-stderr: ketu: Abrir_bd. rc(N) REASON
 reason on stderr: true, in the trace: true
 reboot.txt: true
 -- password with ; { } =

@@ -97,20 +97,21 @@ WWW_PASSWDE before WWW_PASSWD rc=0 out=1
 name from FREETDSCONF         rc=0 out=1
   Abierto con usuario (ketu/xxxxx) conexiones=1000   glogin=N
 wrong password                rc=1 out=
-  ketu: Error intentado abrir el cursor
-ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (ketu): Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+  ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (ketu): Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+ketu: Error intentado abrir el cursor
   Abierto con usuario (ketu/xxxxx) conexiones=1000   glogin=N
 wrong WWW_PASSWDE             rc=1 out=
-  ketu: Error intentado abrir el cursor
-ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (ketu): Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+  ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (ketu): Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+ketu: Error intentado abrir el cursor
   Abierto con usuario (ketu/xxxxx) conexiones=1000   glogin=N
 empty user is sa              rc=1 out=
-  ketu: Error intentado abrir el cursor
-ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (sa): Login failed for user 'sa'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+  ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:PORT) usuario (sa): Login failed for user 'sa'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1)
+ketu: Error intentado abrir el cursor
   Abierto con usuario (sa/xxxxx) conexiones=1000   glogin=N
 server down                   rc=1 out=
-  ketu: Error intentado abrir el cursor
-ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:1) usuario (ketu): Unable to connect: Adaptive Server is unavailable or does not exist (127.0.0.1)
+  ketu: abrir_bd_sql. No se puede abrir SQL Server: servidor (127.0.0.1:1) usuario (ketu): Unable to connect: Adaptive Server is unavailable or does not exist (127.0.0.1)
+ketu: Error intentado abrir el cursor
   Abierto con usuario (ketu/xxxxx) conexiones=1000   glogin=N
 no database name              rc=1 out=
-  ketu: abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.
+  ketu: abrir_bd_sql. WWW_NOMBREBD is empty: SQL Server (WWW_TIPOBD "SQLSERVER") needs the database's name; servidor (127.0.0.1:PORT) usuario (ketu)
+ketu: abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.

@@ -16,7 +16,7 @@ foreach ($cases as $name => $break) {
     $root = ketu_root();
     chmod($root, 0755);
     $break($root);
-    $cmd = array_merge($name === 'not writable' ? $as_user : [], [PHP_BINARY, '-n', '-d', 'extension=' . ketu_so(), '-m']);
+    $cmd = array_merge($name === 'not writable' ? $as_user : [], [PHP_BINARY, '-n', '-d', 'extension=' . ketu_so(), '-r', 'daxdb_sesion();']);
     $p = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null, ketu_env($root));
     $out = stream_get_contents($pipes[1]);
     $err = stream_get_contents($pipes[2]);
@@ -29,11 +29,11 @@ foreach ($cases as $name => $break) {
 ?>
 --EXPECT--
 == missing: rc=1 stdout=""
-ketu: Superado numero MPID, asignacion procesos.
 ketu: ROOT/tmp: missing (No such file or directory)
+ketu: Superado numero MPID, asignacion procesos.
 == not a directory: rc=1 stdout=""
-ketu: Superado numero MPID, asignacion procesos.
 ketu: ROOT/tmp: not a directory
-== not writable: rc=1 stdout=""
 ketu: Superado numero MPID, asignacion procesos.
+== not writable: rc=1 stdout=""
 ketu: ROOT/tmp: not writable (Permission denied)
+ketu: Superado numero MPID, asignacion procesos.

@@ -145,11 +145,27 @@ void abrir_bd_odbc(Process& p) {
           strprintf("abrir_bd_odbc. Error SQLAllocConnect dsn=[%s]\n", shown.c_str()));
     if (!odbc_ok(rc)) {
       DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.hdbc, 1);
-      if (odbc_ok(d.rc))
-        p.trace.always(strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(),
-                                 mask_connection_string(d.message).c_str()));
+      // The driver's own reason ("Connection refused", a wrong password...) comes
+      // first on the error stream, with the source it was given (masked).
+      std::string cause = strprintf("abrir_bd_odbc. the ODBC connection failed: dsn=[%s]",
+                                    shown.c_str());
+      if (odbc_ok(d.rc)) {
+        const std::string message = mask_connection_string(d.message);
+        p.trace.always(
+            strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(), message.c_str()));
+        std::string flat;  // one line: drivers break theirs ("...refused\n\tIs the server...")
+        for (char ch : message) {
+          const bool blank = ch == '\n' || ch == '\r' || ch == '\t';
+          if (!blank)
+            flat += ch;
+          else if (!flat.empty() && flat.back() != ' ')
+            flat += ' ';
+        }
+        cause += strprintf(": %s %s", d.state.c_str(), flat.c_str());
+      }
       p.trace.fatal_trace(
-          strprintf("abrir_bd_odbc. SQLDriverConnect error  dsn=[%s] rc=%d\n", shown.c_str(), rc));
+          strprintf("abrir_bd_odbc. SQLDriverConnect error  dsn=[%s] rc=%d\n", shown.c_str(), rc),
+          cause);
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
                              isolation_attribute(c.hdbc)));

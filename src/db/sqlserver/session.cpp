@@ -95,7 +95,11 @@ void abrir_bd_sql(Process& p) {
   const std::string use = use_database_statement(l.nombrebd).value_or("");
   if (use.empty()) {
     p.trace.always("Conexion DBLIB a SQL-SERVER.\nInformar correctamente SERVIDOR, NOMBREBD.\n");
-    p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n");
+    p.trace.fatal_event("abrir_bd_sql. Definir correctamente SERVIDOR, NOMBREBD. Reboot iis.\n",
+                        strprintf("abrir_bd_sql. WWW_NOMBREBD is empty: SQL Server (WWW_TIPOBD "
+                                  "\"%s\") needs the database's name; servidor (%s) usuario (%s)",
+                                  env_get("WWW_TIPOBD").c_str(), ss.servidor.c_str(),
+                                  l.user.c_str()));
   }
   LOGINREC* login = make_login(l);
   if (!login) {

@@ -1,0 +1,73 @@
+#include "module/module_info.h"
+
+#include <sybdb.h>
+
+#include "module/db_types.h"
+#include "module/process.h"
+#include "module/startup.h"
+#include "module/version.h"
+#include "platform/environment.h"
+#include "platform/text.h"
+
+#ifndef KETU_UNIXODBC_VERSION
+#define KETU_UNIXODBC_VERSION "unknown"
+#endif
+
+namespace ketu {
+
+std::string product_name(int tipobd) {
+  switch (tipobd) {
+    case SQLSERVER: return "SQLSERVER";
+    case ORACLE: return "ORACLE";
+    case MYSQL: return "MYSQL";
+    case DB400: return "AS400";
+    case ODBC: return "ODBC";
+    case ODBC_DB2: return "ODBC_DB2";
+    case ODBC_PROGRESS: return "ODBC_PROGRESS";
+    case ODBC_ACCESS: return "ODBC_ACCESS";
+    case ODBC_ORACLE: return "ODBC_ORACLE";
+    default: return "none";
+  }
+}
+
+std::vector<InfoRow> build_info_rows() {
+  const char* freetds = dbversion();
+  return {
+      {"Version", KETU_VERSION},
+      {"FreeTDS DB-Library", freetds ? freetds : "unknown"},
+      {"unixODBC (built with)", KETU_UNIXODBC_VERSION},
+  };
+}
+
+std::vector<InfoRow> process_info_rows(Process& p, const char* moment) {
+  std::vector<InfoRow> rows;
+  rows.push_back({"Start-up", moment});
+  if (!started()) {
+    rows.push_back({"Root", read_root() + " (from the settings; start-up has not run)"});
+    const std::string tipobd = env_get("WWW_TIPOBD");
+    rows.push_back({"Product", product_name(tipo_from_name(tipobd)) +
+                                   (tipobd.empty() ? " (WWW_TIPOBD unset)" : "")});
+    return rows;
+  }
+  const Settings& s = p.settings;
+  const int level = p.io_test();
+  rows.push_back({"Root", p.trace.root()});
+  rows.push_back({"Trace level (WWW_TEST)",
+                  strprintf("%d%s", level,
+                            level == 1 ? " (full trace)" : level == 2 ? " (session logs)" : "")});
+  std::string product = product_name(s.tipobd);
+  if (s.tipobd1 != NONE) product += " + " + product_name(s.tipobd1);
+  rows.push_back({"Product", product});
+  rows.push_back({"Process number", p.iproces > 0 ? strprintf("%d of 1-99 (pid %d)", p.iproces,
+                                                              static_cast<int>(p.pid))
+                                                  : std::string("none")});
+  int slots = 0;
+  for (int i = 1; i <= s.nglobal; ++i) slots += p.general[i].used.load() != 0;
+  rows.push_back({"Session slots in use", strprintf("%d of %d", slots, s.nglobal)});
+  int cursors = 0;
+  for (int i = 1; i < s.ncursor; ++i) cursors += p.cursor[i].usado.load() != 0;
+  rows.push_back({"Cursors in use", strprintf("%d of %d", cursors, s.ncursor > 0 ? s.ncursor - 1 : 0)});
+  return rows;
+}
+
+}  // namespace ketu
