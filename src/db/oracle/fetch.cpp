@@ -55,11 +55,18 @@ void finish_value(Process& p, int igene, int icursor, ColumnEntry& col, bool ful
         static_cast<size_t>(std::to_chars(col.valor, col.valor + 12, col.ivalor).ptr - col.valor);
   } else if (col.bound_length > 0) {
     if (col.rcode == oci::VALUE_TRUNCATED) [[unlikely]] {
-      length = strnlen(col.valor, static_cast<size_t>(col.bound_length));
-      slot_log_anyf(p, igene,
-                    "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
-                    icursor, col.nombre, static_cast<long long>(length),
-                    static_cast<long long>(col.indicador));
+      // The returned length is the value's whole length, when the driver knows it.
+      length = strnlen(col.valor, static_cast<size_t>(col.bound_length - 1));
+      if (col.dsize >= 0)
+        slot_log_anyf(p, igene,
+                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
+                      icursor, col.nombre, static_cast<long long>(col.bound_length - 1),
+                      static_cast<long long>(col.dsize));
+      else
+        slot_log_anyf(p, igene,
+                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
+                      "desconocida\n",
+                      icursor, col.nombre, static_cast<long long>(col.bound_length - 1));
     } else {
       length = static_cast<size_t>(col.dsize);  // the returned length
     }
