@@ -225,8 +225,11 @@ TEST(Commands, EachBatchCallWaitsForItsOwnBatch) {
   env_put("WWW_EXSYSTEM", "1");
   const std::string out = s.root.str() + "/out.txt";
   std::optional<std::string> result;
-  std::thread page(
-      [&] { result = daxdb_system(s.p, s.host, s.sesion, "echo run > '" + out + "'"); });
+  std::atomic<bool> ended{false};
+  std::thread page([&] {
+    result = daxdb_system(s.p, s.host, s.sesion, "echo run > '" + out + "'");
+    ended = true;
+  });
   // An agent as the rule says: the batch only once its marker exists.
   const std::optional<BatchFiles> files = waiting_batch(s.root.str());
   if (!files) {
@@ -237,7 +240,7 @@ TEST(Commands, EachBatchCallWaitsForItsOwnBatch) {
   EXPECT_EQ(files->batch.rfind(prefix, 0), 0u) << files->batch;
   EXPECT_FALSE(fs::exists(files->done));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(result.has_value()) << "the call ended before its batch ran";
+  EXPECT_FALSE(ended) << "the call ended before its batch ran";
   EXPECT_EQ(read_file(files->marker), "h\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files->batch)));
   // Readable by the server's account and its group only: a command may hold secrets.
