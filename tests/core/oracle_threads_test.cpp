@@ -127,7 +127,6 @@ TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
   env_unset("WWW_TNS");
 }
 
-
 // The server ends the logon's connection again and again while pages of several threads
 // run on it: a statement that meets the loss fails, the next ones log on again; what a
 // page was told is stored is there, nothing else; once the server leaves it alone every

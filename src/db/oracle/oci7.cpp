@@ -23,11 +23,11 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -139,8 +139,8 @@ int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char*
     // Class 08, or a connection its driver knows is dead: the server has ended it.
     SQLUINTEGER dead = SQL_CD_FALSE;
     if ((odbc_ok(d.rc) && d.state.rfind("08", 0) == 0) ||
-        (odbc_ok(SQLGetConnectAttr(c->conn->odbc.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0,
-                                   nullptr)) &&
+        (odbc_ok(
+             SQLGetConnectAttr(c->conn->odbc.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
          dead == SQL_CD_TRUE))
       c->conn->lost = true;
     else if (roll_back)
@@ -180,8 +180,10 @@ std::shared_ptr<OciConnection> connect(OciLogon* g) {
 std::shared_ptr<OciConnection> usable_connection(OciLogon* g) {
   std::lock_guard lock(g->mutex);
   if (g->current && !g->current->lost) return g->current;
-  if (auto fresh = connect(g)) g->current = std::move(fresh);
-  else return nullptr;
+  if (auto fresh = connect(g))
+    g->current = std::move(fresh);
+  else
+    return nullptr;
   return g->current;
 }
 
@@ -442,8 +444,8 @@ int ocom(Lda* lda) {
     DiagRecord d = diagnostic(SQL_HANDLE_DBC, conn->odbc.dbc, 1);
     std::lock_guard lock(g->mutex);
     g->error_text = odbc_ok(d.rc) ? d.state + " " + d.message : "SQLEndTran failed";
-    return lda->rc = odbc_ok(d.rc) && d.native != 0 ? static_cast<int>(d.native)
-                                                    : oci::NO_DRIVER_CODE;
+    return lda->rc =
+               odbc_ok(d.rc) && d.native != 0 ? static_cast<int>(d.native) : oci::NO_DRIVER_CODE;
   }
   return lda->rc = 0;
 }

@@ -159,7 +159,8 @@ int read_streamed(OCIError* errhp, OCILobLocator* locp, void* bufp, uint32_t wan
   if (length == SQL_NULL_DATA) return failure(errhp, -1, "the LOB is shorter than asked");
   // The first piece tells the value's whole length: another length than the one asked
   // means a store changed the value after its length was taken.
-  if (locp->done == 0 && length != SQL_NO_TOTAL && static_cast<unsigned long long>(length) != locp->total)
+  if (locp->done == 0 && length != SQL_NO_TOTAL &&
+      static_cast<unsigned long long>(length) != locp->total)
     return failure(errhp, -1, "the LOB changed while it was read");
   *amtp = length == SQL_NO_TOTAL || length > static_cast<SQLLEN>(want)
               ? want
