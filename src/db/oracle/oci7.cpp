@@ -720,6 +720,20 @@ int ofetch(Cda* cda) {
   return 0;
 }
 
+int oreadtext(Cda* cda, int position, char* buf, int bufl, long* rlen) {
+  OciCursor* c = cda->cursor;
+  if (!c || c->stmt == SQL_NULL_HSTMT) return oci::NO_DRIVER_CODE;
+  if (position < 1 || position > c->ncols || bufl < 1) return oci::NOT_IN_SELECT_LIST;
+  Calls calls(c->conn);
+  SQLLEN length = 0;
+  // On a bound column: the drivers in use (and the ODBC layer's reads) allow it.
+  const SQLRETURN rc =
+      SQLGetData(c->stmt, static_cast<SQLUSMALLINT>(position), SQL_C_CHAR, buf, bufl, &length);
+  if (!odbc_ok(rc)) return oci::NO_DRIVER_CODE;
+  if (rlen) *rlen = length;
+  return 0;
+}
+
 int oerhms(const Cda* cda, char* buf, int size) {
   std::string text = cda->cursor ? cda->cursor->error_text : std::string();
   if (text.empty()) text = code_text(cda->rc);

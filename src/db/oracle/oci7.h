@@ -124,6 +124,10 @@ int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, in
 // text was cut; 1403 at the end, 1002 without a result to read, 1455 when an integer
 // define cannot hold a value.
 int ofetch(Cda* cda);
+// The text of the item at position of the row last fetched, read again into buf of bufl
+// bytes (null-terminated): for a value its define's buffer cut (1406). rlen gets its
+// whole length (-4 when the driver cannot tell). 0, or the failure's code.
+int oreadtext(Cda* cda, int position, char* buf, int bufl, long* rlen);
 // The message text of the cursor's (or logon's) last code, in buf of size bytes.
 int oerhms(const Cda* cda, char* buf, int size);
 int oerhms(const Lda* lda, char* buf, int size);
