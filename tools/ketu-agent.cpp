@@ -305,7 +305,7 @@ class Agent {
   int notify_fd_ = -1, watch_fd_ = -1;
   bool missing_logged_ = false;
   std::map<std::string, Run> runs_;  // by name: one run at a time per name
-  double last_sweep_ = 0;
+  double last_sweep_ = -SWEEP_SECONDS;  // the first scan sweeps
   std::set<Identity> refused_;
 };
 

@@ -7,6 +7,12 @@ daxdb_system in batch mode from several worker processes at once (each with its 
 require __DIR__ . '/ketu_test.inc';
 $root = ketu_root();
 mkdir("$root/tmp/pdftk");
+// Completion files from before: one whose call gave up ten minutes ago, one of a moment
+// ago, and a file the agent does not name.
+foreach (['pdftk_3_1_1_1.ok' => 600, 'pdftk_3_1_1_2.ok' => 5, 'notes.ok' => 600] as $name => $age) {
+    file_put_contents("$root/tmp/pdftk/$name", "h\n");
+    touch("$root/tmp/pdftk/$name", time() - $age);
+}
 $log = "$root/agent.log";
 $agent = ketu_start_agent($root, $log);
 $env = ['WWW_EXSYSTEM' => '1'];
@@ -39,9 +45,12 @@ echo $r['out'], $r['err'];
 for ($t = microtime(true); !file_exists("$root/late.txt") && microtime(true) - $t < 10;) usleep(50000);
 echo "the late batch ran: ", file_exists("$root/late.txt") ? "yes" : "no", "\n";
 usleep(200000);
-// What is left: the completion file of the late batch, which no call waits for.
-$left = array_values(array_diff(scandir("$root/tmp/pdftk"), ['.', '..']));
+// What is left: the completion file of the late batch, which no call waits for, and the
+// files from before but the stale one.
+$left = array_values(array_diff(scandir("$root/tmp/pdftk"), ['.', '..', 'notes.ok', 'pdftk_3_1_1_2.ok']));
 echo "left: ", count($left), " ", preg_match('/^pdftk_1_\d+_\d+_\d+\.ok$/', $left[0] ?? '') ? "completion file" : json_encode($left), "\n";
+echo "kept: ", file_exists("$root/tmp/pdftk/notes.ok") && file_exists("$root/tmp/pdftk/pdftk_3_1_1_2.ok") ? "yes" : "no", "\n";
+echo "stale one removed: ", str_contains(file_get_contents($log), "removed $root/tmp/pdftk/pdftk_3_1_1_1.ok: no page waits for it") ? "yes" : "no", "\n";
 echo "agent exit: ", ketu_stop_agent($agent), "\n";
 $names = [];
 preg_match_all('~ run \S+/(pdftk_\d+_\d+_\d+_\d+)\.bat ~', file_get_contents($log), $m);
@@ -61,5 +70,7 @@ late call: -1
 next call: 0, its output there
 the late batch ran: yes
 left: 1 completion file
+kept: yes
+stale one removed: yes
 agent exit: 0
 agent runs: 22, names: 22
