@@ -3,13 +3,17 @@
 //   ketu-agent [--root DIR] [--log FILE] [--poll MS]
 //
 // It watches <root>/tmp/pdftk (root: --root, else WWW_ROOT, else /var/www/html) and runs
-// pdftk_N.bat with /bin/sh once its marker pdftk_N.bat.ya exists, one batch at a time
-// per slot N, from the root directory, with standard input from /dev/null. The batch
-// file's own last steps write pdftk_N.ok, which ends the page's wait, and remove the
-// batch file and its marker. A batch that ends without removing its marker is not run
-// again: the agent removes that marker. Only batch files that are regular files owned by
-// the agent's own user and not writable by others are run; run the agent as the web
-// server's user. Every run is logged (standard error, or --log FILE) with how it ended.
+// <name>.bat with /bin/sh once its marker <name>.bat.ya exists, one batch at a time per
+// name, from the root directory, with standard input from /dev/null. A name is "pdftk_"
+// and numbers joined by "_": the module names each call's files
+// pdftk_<slot>_<process number>_<pid>_<call> (pdftk_N of older modules is run too). The
+// batch file's own last steps write <name>.ok, which ends the page's wait, and remove
+// the batch file and its marker. A batch that ends without removing its marker is not
+// run again: the agent removes that marker. A completion file that no page has taken
+// within STALE_SECONDS (a batch that outlived its page's wait) is removed. Only batch
+// files that are regular files owned by the agent's own user and not writable by others
+// are run; run the agent as the web server's user. Every run is logged (standard error,
+// or --log FILE) with how it ended.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +41,10 @@
 #include "platform/text.h"
 
 namespace {
+
+// A page waits 30 seconds for its completion file and removes it within a poll.
+constexpr long STALE_SECONDS = 300;
+constexpr double SWEEP_SECONDS = 30;
 
 volatile sig_atomic_t stop_requested = 0;
 void on_stop(int) {
@@ -165,26 +173,53 @@ class Agent {
   void scan() {
     DIR* dir = opendir(folder_.c_str());
     if (!dir) return;
+    const bool sweep = seconds_now() - last_sweep_ >= SWEEP_SECONDS;
+    if (sweep) last_sweep_ = seconds_now();
     while (struct dirent* entry = readdir(dir)) {
-      int slot = marker_slot(entry->d_name);
-      if (slot < 0 || runs_.count(slot)) continue;
-      start(slot);
+      if (sweep && batch_stem(entry->d_name, ".ok").size() > 0) remove_if_stale(entry->d_name);
+      const std::string stem = batch_stem(entry->d_name, ".bat.ya");
+      if (stem.empty() || runs_.count(stem)) continue;
+      start(stem);
     }
     closedir(dir);
   }
 
-  // N of a "pdftk_N.bat.ya", or -1.
-  static int marker_slot(const char* name) {
-    const char* digits = name + 6;
-    if (std::strncmp(name, "pdftk_", 6) != 0 || *digits < '0' || *digits > '9') return -1;
-    char* end = nullptr;
-    long slot = std::strtol(digits, &end, 10);
-    if (std::strcmp(end, ".bat.ya") != 0 || slot > 1000000) return -1;
-    return static_cast<int>(slot);
+  // The <name> of "<name><suffix>" when name is "pdftk_" and numbers joined by "_",
+  // else "".
+  static std::string batch_stem(const char* file, const char* suffix) {
+    const size_t length = std::strlen(file), tail = std::strlen(suffix);
+    if (length <= 6 + tail || length > 120 || std::strncmp(file, "pdftk_", 6) != 0 ||
+        std::strcmp(file + length - tail, suffix) != 0)
+      return "";
+    const std::string stem(file, length - tail);
+    bool digit_before = false;
+    for (size_t i = 6; i < stem.size(); ++i) {
+      const char c = stem[i];
+      if (c >= '0' && c <= '9') {
+        digit_before = true;
+      } else if (c == '_' && digit_before) {
+        digit_before = false;
+      } else {
+        return "";
+      }
+    }
+    return digit_before ? stem : "";
   }
 
-  void start(int slot) {
-    const std::string batch = ketu::join_path(folder_, ketu::strprintf("pdftk_%d.bat", slot));
+  // A completion file older than any page waits for: its batch outlived the wait.
+  void remove_if_stale(const char* file) {
+    const std::string path = ketu::join_path(folder_, file);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < STALE_SECONDS) return;
+    if (unlink(path.c_str()) == 0)
+      log_line("removed %s: no page waits for it (its batch outlived the wait)", path.c_str());
+  }
+
+  void start(const std::string& stem) {
+    const std::string batch = ketu::join_path(folder_, stem + ".bat");
     const std::string marker = batch + ".ya";
     Identity marker_id;
     if (!identity_of(marker, marker_id)) return;
@@ -210,7 +245,7 @@ class Agent {
       log_line("cannot run %s: %s", batch.c_str(), strerror(child.error));
       return;
     }
-    runs_[slot] = {child.pid, batch, marker, marker_id, seconds_now()};
+    runs_[stem] = {child.pid, batch, marker, marker_id, seconds_now()};
     log_line("run %s (pid %d): %s", batch.c_str(), static_cast<int>(child.pid),
              first_line(batch).c_str());
   }
@@ -253,12 +288,12 @@ class Agent {
 
   // Running batches are stopped with their children, politely first.
   void stop_runs() {
-    for (auto& [slot, run] : runs_) kill(-run.pid, SIGTERM);
+    for (auto& [stem, run] : runs_) kill(-run.pid, SIGTERM);
     for (int i = 0; i < 50 && !runs_.empty(); ++i) {
       reap();
       if (!runs_.empty()) poll(nullptr, 0, 100);
     }
-    for (auto& [slot, run] : runs_) kill(-run.pid, SIGKILL);
+    for (auto& [stem, run] : runs_) kill(-run.pid, SIGKILL);
     while (!runs_.empty()) {
       reap();
       if (!runs_.empty()) poll(nullptr, 0, 20);
@@ -269,7 +304,8 @@ class Agent {
   int poll_ms_;
   int notify_fd_ = -1, watch_fd_ = -1;
   bool missing_logged_ = false;
-  std::map<int, Run> runs_;
+  std::map<std::string, Run> runs_;  // by name: one run at a time per name
+  double last_sweep_ = -SWEEP_SECONDS;  // the first scan sweeps
   std::set<Identity> refused_;
 };
 

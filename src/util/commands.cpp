@@ -1,6 +1,7 @@
 #include "util/commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +67,11 @@ bool write_whole_file(const std::string& path, std::string_view text) {
   return ok;
 }
 
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool file_readable(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -101,14 +107,23 @@ bool refused_command(Process& p, Host& host, int igene, std::string_view command
 std::string run_batch(Process& p, Host& host, int igene, std::string_view command,
                       const std::string& exsystem) {
   slot_log1(p, igene, "daxdb_system dentro if\n");
-  slot_log1f(p, igene, "daxdb_system. exsystem=%s isystem=%d\n", exsystem.c_str(), next_isystem());
+  int call = next_isystem();
+  slot_log1f(p, igene, "daxdb_system. exsystem=%s isystem=%d\n", exsystem.c_str(), call);
   if (refused_command(p, host, igene, command, MAX_BATCH_COMMAND, " para el fichero de lotes"))
     return "1";
-  const BatchFiles files = batch_files(absolute_root(p.trace.root()), igene);
-  // Each call waits for its own batch: a completion file left by an earlier call is
-  // gone before the new batch exists, and the old marker before the batch is replaced.
-  ::unlink(files.done.c_str());
-  ::unlink(files.marker.c_str());
+  // A name no file has: one left by a call of an earlier process that had this pid is
+  // never taken over.
+  const std::string root = absolute_root(p.trace.root());
+  BatchFiles files;
+  for (int attempt = 0;; ++attempt) {
+    files = batch_files(root, batch_name(igene, p.iproces, ::getpid(), call));
+    if (!path_exists(files.batch) && !path_exists(files.marker) && !path_exists(files.done)) break;
+    if (attempt == 100) {
+      report(p, host, igene, strprintf("Imposible abrir: %s\n", files.batch.c_str()));
+      return "1";
+    }
+    call = next_isystem();
+  }
   slot_log1f(p, igene, "daxdb_system. genera=[%s]\n", files.batch.c_str());
   if (!write_whole_file(files.batch, batch_script(files, command))) {
     report(p, host, igene, strprintf("Imposible abrir: %s\n", files.batch.c_str()));
@@ -136,6 +151,10 @@ std::string run_batch(Process& p, Host& host, int igene, std::string_view comman
     if (elapsed > BATCH_WAIT_SECONDS) {
       result = -1;
       slot_log1f(p, igene, "daxdb_system. Sale por time-out\n");
+      // Withdrawn: an agent that comes later finds nothing to run. A batch it is running
+      // already goes on, and its completion file ends no other call.
+      ::unlink(files.marker.c_str());
+      ::unlink(files.batch.c_str());
       break;
     }
   }
@@ -157,12 +176,16 @@ std::string shell_quote(std::string_view text) {
   return out;
 }
 
-BatchFiles batch_files(std::string_view root, int igene) {
+std::string batch_name(int igene, int iproces, pid_t pid, int call) {
+  return strprintf("pdftk_%d_%d_%ld_%d", igene, iproces, static_cast<long>(pid), call);
+}
+
+BatchFiles batch_files(std::string_view root, std::string_view name) {
   BatchFiles f;
   f.folder = join_path(join_path(root, "tmp"), "pdftk");
-  f.batch = join_path(f.folder, strprintf("pdftk_%d.bat", igene));
+  f.batch = join_path(f.folder, std::string(name) + ".bat");
   f.marker = f.batch + ".ya";
-  f.done = join_path(f.folder, strprintf("pdftk_%d.ok", igene));
+  f.done = join_path(f.folder, std::string(name) + ".ok");
   return f;
 }
 

@@ -1,8 +1,13 @@
 // External commands of a page (daxdb_system). Direct mode runs the command through
 // the shell (hsystem) and waits for it. Batch mode (WWW_EXSYSTEM starting with "1")
-// only writes the command into <root>/tmp/pdftk/pdftk_<slot>.bat, then the marker
-// pdftk_<slot>.bat.ya, and waits up to 30 seconds for the completion file
-// pdftk_<slot>.ok that the batch file creates when an agent (ketu-agent) has run it.
+// only writes the command into <root>/tmp/pdftk/<name>.bat, then the marker
+// <name>.bat.ya, and waits up to 30 seconds for the completion file <name>.ok that
+// the batch file creates when an agent (ketu-agent) has run it.
+//
+// The name is the call's own, pdftk_<slot>_<process number>_<pid>_<call>: every worker
+// process has slot 1, and a batch that outlives its wait must never end, or remove,
+// a later call's batch. A call that gives up withdraws its batch and marker, so that an
+// agent never runs a command the page was told did not run.
 #pragma once
 
 #include <sys/types.h>
@@ -32,14 +37,17 @@ std::optional<std::string> daxdb_system(Process& p, Host& host, std::string_view
 pid_t hsystem(Process& p, Host& host, int igene, std::string_view command,
               std::string_view wait_mode);
 
-// The files of a slot's batch under the root.
+// The name of one batch-mode call's files: pdftk_<igene>_<iproces>_<pid>_<call>.
+std::string batch_name(int igene, int iproces, pid_t pid, int call);
+
+// The files of one call's batch under the root.
 struct BatchFiles {
   std::string folder;  // <root>/tmp/pdftk
-  std::string batch;   // pdftk_N.bat
-  std::string marker;  // pdftk_N.bat.ya
-  std::string done;    // pdftk_N.ok
+  std::string batch;   // <name>.bat
+  std::string marker;  // <name>.bat.ya
+  std::string done;    // <name>.ok
 };
-BatchFiles batch_files(std::string_view root, int igene);
+BatchFiles batch_files(std::string_view root, std::string_view name);
 
 // The batch file's three steps as a POSIX shell script: the command in a shell of its
 // own, the completion file, and the removal of the batch file and its marker (the

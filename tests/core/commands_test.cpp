@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -82,15 +83,17 @@ TEST(Commands, ShellQuoteMakesOneWord) {
 
 TEST(Commands, TheBatchFileRunsItsThreeStepsUnderAnAwkwardRoot) {
   AwkwardRoot root;
-  const BatchFiles files = batch_files(root.str(), 7);
-  EXPECT_EQ(files.batch, root.str() + "/tmp/pdftk/pdftk_7.bat");
-  EXPECT_EQ(files.marker, root.str() + "/tmp/pdftk/pdftk_7.bat.ya");
-  EXPECT_EQ(files.done, root.str() + "/tmp/pdftk/pdftk_7.ok");
+  EXPECT_EQ(batch_name(7, 2, 4321, 15), "pdftk_7_2_4321_15");
+  const BatchFiles files = batch_files(root.str(), batch_name(7, 2, 4321, 15));
+  EXPECT_EQ(files.batch, root.str() + "/tmp/pdftk/pdftk_7_2_4321_15.bat");
+  EXPECT_EQ(files.marker, root.str() + "/tmp/pdftk/pdftk_7_2_4321_15.bat.ya");
+  EXPECT_EQ(files.done, root.str() + "/tmp/pdftk/pdftk_7_2_4321_15.ok");
   const std::string script = batch_script(files, "echo done > \"$HOME_OF_TEST\"; exit 3");
   EXPECT_NE(script.back(), '\n');  // the last line has no line end
-  // Neighbours that a broken quoting would hit: another slot's batch, and the files
-  // of a root cut at the blank.
-  std::ofstream(root.pdftk() / "pdftk_71.bat") << "keep";
+  // Neighbours that a broken quoting or pattern would hit: another call's batch, and
+  // the files of a root cut at the blank.
+  std::ofstream(root.pdftk() / "pdftk_7_2_4321_150.bat") << "keep";
+  std::ofstream(root.pdftk() / "pdftk_7.bat") << "keep";
   fs::create_directories(root.base() / "web");
   std::ofstream(root.base() / "web" / "x") << "keep";
   std::ofstream(files.batch) << script;
@@ -103,7 +106,8 @@ TEST(Commands, TheBatchFileRunsItsThreeStepsUnderAnAwkwardRoot) {
   EXPECT_EQ(read_file(files.done), "h\n");
   EXPECT_FALSE(fs::exists(files.batch));
   EXPECT_FALSE(fs::exists(files.marker));
-  EXPECT_TRUE(fs::exists(root.pdftk() / "pdftk_71.bat"));
+  EXPECT_TRUE(fs::exists(root.pdftk() / "pdftk_7_2_4321_150.bat"));
+  EXPECT_TRUE(fs::exists(root.pdftk() / "pdftk_7.bat"));
   EXPECT_TRUE(fs::exists(root.base() / "web" / "x"));
 }
 
@@ -112,8 +116,9 @@ struct Slot {
   Process p;
   LoggingHost host;
   std::string sesion;
-  Slot() {
+  explicit Slot(int iproces = 1) {
     prepare_process(p, root.str(), 5, 10, 1);
+    p.iproces = iproces;
     sesion = daxdb_sesion(p, host);
   }
 };
@@ -186,7 +191,7 @@ TEST(Commands, BatchModeIsChosenByTheEnvironmentThenTheSlot) {
     EXPECT_EQ(daxdb_system(s.p, s.host, s.sesion, "true"), c.result)
         << "environment [" << c.environment << "] slot [" << c.slot << "]";
     if (std::string(c.result) == "1") {
-      EXPECT_NE(s.host.server.find("Imposible abrir: " + s.root.str() + "/tmp/pdftk/pdftk_1.bat"),
+      EXPECT_NE(s.host.server.find("Imposible abrir: " + s.root.str() + "/tmp/pdftk/pdftk_1_"),
                 std::string::npos);
       EXPECT_EQ(s.host.page, "");
     }
@@ -194,41 +199,76 @@ TEST(Commands, BatchModeIsChosenByTheEnvironmentThenTheSlot) {
   env_unset("WWW_EXSYSTEM");
 }
 
+// The files of the one call whose marker is in the folder, once it is there (empty
+// after 10 seconds without one).
+std::optional<BatchFiles> waiting_batch(const std::string& root) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const auto& entry : fs::directory_iterator(root + "/tmp/pdftk")) {
+      const std::string name = entry.path().filename().string();
+      const size_t at = name.rfind(".bat.ya");
+      if (at != std::string::npos && at + 7 == name.size())
+        return batch_files(root, name.substr(0, at));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return std::nullopt;
+}
+
 TEST(Commands, EachBatchCallWaitsForItsOwnBatch) {
-  Slot s;
+  Slot s(3);
   fs::create_directories(s.root.str() + "/tmp/pdftk");
-  const BatchFiles files = batch_files(s.root.str(), 1);
-  std::ofstream(files.done) << "left over\n";  // from an earlier call that timed out
-  // A link planted where the batch file goes is replaced, never written through.
-  const std::string victim = s.root.str() + "/victim";
-  std::ofstream(victim) << "keep\n";
-  fs::create_symlink(victim, files.batch);
+  // Completion files of other calls of the slot: this process's older naming, another
+  // worker's call, a batch of this process that outlived its wait.
+  const std::string pdftk = s.root.str() + "/tmp/pdftk/";
+  for (const char* name : {"pdftk_1.ok", "pdftk_1_1_99999_1.ok", "pdftk_1_3_1_1.ok"})
+    std::ofstream(pdftk + name) << "left over\n";
   env_put("WWW_EXSYSTEM", "1");
   const std::string out = s.root.str() + "/out.txt";
   std::optional<std::string> result;
-  std::thread page(
-      [&] { result = daxdb_system(s.p, s.host, s.sesion, "echo run > '" + out + "'"); });
+  std::atomic<bool> ended{false};
+  std::thread page([&] {
+    result = daxdb_system(s.p, s.host, s.sesion, "echo run > '" + out + "'");
+    ended = true;
+  });
   // An agent as the rule says: the batch only once its marker exists.
-  while (!fs::exists(files.marker)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(fs::exists(files.done));
+  const std::optional<BatchFiles> files = waiting_batch(s.root.str());
+  if (!files) {
+    page.join();
+    FAIL() << "no batch: " << s.host.server;
+  }
+  const std::string prefix = pdftk + "pdftk_1_3_" + std::to_string(::getpid()) + "_";
+  EXPECT_EQ(files->batch.rfind(prefix, 0), 0u) << files->batch;
+  EXPECT_FALSE(fs::exists(files->done));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(result.has_value()) << "the call ended before its batch ran";
-  EXPECT_EQ(read_file(files.marker), "h\n");
-  EXPECT_EQ(read_file(victim), "keep\n");
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files.batch)));
+  EXPECT_FALSE(ended) << "the call ended before its batch ran";
+  EXPECT_EQ(read_file(files->marker), "h\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files->batch)));
   // Readable by the server's account and its group only: a command may hold secrets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  EXPECT_EQ(static_cast<mode_t>(fs::status(files.batch).permissions() & fs::perms::all),
+  EXPECT_EQ(static_cast<mode_t>(fs::status(files->batch).permissions() & fs::perms::all),
             0640 & ~mask);
-  EXPECT_EQ(run_sh(files.batch), 0);
+  EXPECT_EQ(run_sh(files->batch), 0);
   page.join();
-  env_unset("WWW_EXSYSTEM");
   EXPECT_EQ(result, "0");
   EXPECT_EQ(read_file(out), "run\n");
-  EXPECT_FALSE(fs::exists(files.done));
-  EXPECT_FALSE(fs::exists(files.batch));
-  EXPECT_FALSE(fs::exists(files.marker));
+  EXPECT_FALSE(fs::exists(files->done));
+  EXPECT_FALSE(fs::exists(files->batch));
+  EXPECT_FALSE(fs::exists(files->marker));
+  // The other calls' files are theirs; the next call of the slot has a name of its own.
+  for (const char* name : {"pdftk_1.ok", "pdftk_1_1_99999_1.ok", "pdftk_1_3_1_1.ok"})
+    EXPECT_TRUE(fs::exists(pdftk + name)) << name;
+  std::thread second([&] { result = daxdb_system(s.p, s.host, s.sesion, "true"); });
+  const std::optional<BatchFiles> next = waiting_batch(s.root.str());
+  if (!next) {
+    second.join();
+    FAIL() << "no second batch: " << s.host.server;
+  }
+  EXPECT_NE(next->batch, files->batch);
+  EXPECT_EQ(run_sh(next->batch), 0);
+  second.join();
+  env_unset("WWW_EXSYSTEM");
+  EXPECT_EQ(result, "0");
   EXPECT_EQ(s.host.page, "");
   EXPECT_EQ(s.host.server, "");
 }
@@ -239,7 +279,7 @@ TEST(Commands, ABatchLineOverItsLimitIsRefused) {
   env_put("WWW_EXSYSTEM", "1");
   EXPECT_EQ(daxdb_system(s.p, s.host, s.sesion, std::string(MAX_BATCH_COMMAND + 1, 'x')), "1");
   env_unset("WWW_EXSYSTEM");
-  EXPECT_FALSE(fs::exists(batch_files(s.root.str(), 1).batch));
+  EXPECT_TRUE(fs::is_empty(s.root.str() + "/tmp/pdftk"));
   EXPECT_NE(s.host.server.find("Orden demasiado larga"), std::string::npos);
 }
 

@@ -28,6 +28,7 @@ TEST(OracleTypes, OdbcDescriptionsBecomeInternalTypes) {
     long size;
     int digits;
     DescribedType expected;
+    const char* type_name = "";
   } cases[] = {
       {SQL_NUMERIC, 12, 3, {oci::NUMBER_TYPE, 12, 3}},
       {SQL_DECIMAL, 5, 0, {oci::NUMBER_TYPE, 5, 0}},
@@ -41,8 +42,13 @@ TEST(OracleTypes, OdbcDescriptionsBecomeInternalTypes) {
       {SQL_TYPE_DATE, 10, 0, {oci::DATE_TYPE, 10, 0}},
       {SQL_TYPE_TIME, 8, 0, {oci::DATE_TYPE, 8, 0}},
       {SQL_TYPE_TIMESTAMP, 26, 6, {oci::DATE_TYPE, 26, 0}},
-      {SQL_LONGVARCHAR, 65536, 0, {oci::CLOB_TYPE, 65536, 0}},
-      {SQL_WLONGVARCHAR, 8190, 0, {oci::CLOB_TYPE, 8190, 0}},
+      {SQL_LONGVARCHAR, 65536, 0, {oci::CLOB_TYPE, 65536, 0}, "CLOB"},
+      {SQL_WLONGVARCHAR, 8190, 0, {oci::CLOB_TYPE, 8190, 0}, "nclob"},
+      // Long text that is no CLOB is read as text.
+      {SQL_LONGVARCHAR, 8190, 0, {oci::VARCHAR2_TYPE, 8190, 0}, "text"},
+      {SQL_LONGVARCHAR, 8190, 0, {oci::VARCHAR2_TYPE, 8190, 0}, "varchar"},
+      {SQL_WLONGVARCHAR, 8190, 0, {oci::VARCHAR2_TYPE, 8190, 0}, "LONG"},
+      {SQL_LONGVARCHAR, 8190, 0, {oci::VARCHAR2_TYPE, 8190, 0}, ""},
       {SQL_LONGVARBINARY, 1 << 30, 0, {oci::BLOB_TYPE, 1 << 30, 0}},
       {SQL_VARBINARY, 16, 0, {oci::BLOB_TYPE, 16, 0}},
       {SQL_BINARY, 16, 0, {oci::BLOB_TYPE, 16, 0}},
@@ -52,7 +58,7 @@ TEST(OracleTypes, OdbcDescriptionsBecomeInternalTypes) {
       {SQL_GUID, 36, 0, {oci::VARCHAR2_TYPE, 36, 0}},
   };
   for (const Case& c : cases) {
-    const DescribedType t = describe_odbc_type(c.sql_type, c.size, c.digits);
+    const DescribedType t = describe_odbc_type(c.sql_type, c.size, c.digits, c.type_name);
     EXPECT_EQ(t.dbtype, c.expected.dbtype) << c.sql_type;
     EXPECT_EQ(t.precision, c.expected.precision) << c.sql_type;
     EXPECT_EQ(t.scale, c.expected.scale) << c.sql_type;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -122,6 +123,96 @@ TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
     daxdb_exec(p, setup, s0, "0", "drop table " + table);
     daxdb_end(p, setup, s0);
     ologof(&p.oracle->lda);
+  }
+  env_unset("WWW_TNS");
+}
+
+// The server ends the logon's connection again and again while pages of several threads
+// run on it: a statement that meets the loss fails, the next ones log on again; what a
+// page was told is stored is there, nothing else; once the server leaves it alone every
+// statement runs. PostgreSQL only (the logon's sessions are ended by another one).
+TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
+  ScratchRoot root;
+  for (const Logon& l : logons(root.str())) {
+    if (std::string(l.name) != "postgresql") continue;
+    Lda killer;
+    if (olog(&killer, l.user.c_str(), l.password.c_str(), l.tns.c_str()) != 0) {
+      ologof(&killer);
+      continue;
+    }
+    Process p;
+    testing::prepare_process(p, root.str(), 16, 40);
+    p.settings.tipobd = ORACLE;
+    env_put("WWW_TNS", l.tns);
+    env_put("WWW_NOMBREBD", l.user);
+    env_put("WWW_PASSWD", l.password);
+    Abrir_bd(p);
+    RecordingHost setup;
+    const std::string table = "olost" + std::to_string(std::random_device{}() % 1000000);
+    const std::string s0 = daxdb_sesion(p, setup);
+    daxdb_exec(p, setup, s0, "0", "create table " + table + " (k integer, t varchar(20))");
+    ASSERT_EQ(setup.globals["daxrc"], "0") << setup.globals["daxtxt"];
+
+    constexpr int PAGES = 6, ROUNDS = 60, QUIET_ROUNDS = 10;
+    std::atomic<bool> killing{true};
+    std::atomic<int> kills{0};
+    // Ends every session of the database whose last statement named the table: the
+    // logon's connections, whichever is current.
+    std::thread server([&] {
+      Cda cda{};
+      ASSERT_EQ(oopen(&cda, &killer), 0);
+      const std::string sql = strprintf(
+          "select count(pg_terminate_backend(pid)) from pg_stat_activity where query like "
+          "'%%%s%%' and pid <> pg_backend_pid()",
+          table.c_str());
+      for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (oparse(&cda, sql.c_str()) == 0 && oexec(&cda) == 0) ++kills;
+        oparse(&cda, "rollback");
+        oexec(&cda);
+      }
+      oclose(&cda);
+      killing = false;
+    });
+    std::atomic<int> quiet_failures{0}, failures{0};
+    std::vector<int> stored(PAGES, 0);
+    std::vector<std::thread> pages;
+    for (int t = 0; t < PAGES; ++t)
+      pages.emplace_back([&, t] {
+        RecordingHost host;
+        const std::string s = daxdb_sesion(p, host);
+        std::string c = "0";
+        int quiet = -1;  // rounds run since the server stopped ending sessions
+        for (int i = 0; i < ROUNDS || quiet < QUIET_ROUNDS; ++i) {
+          if (quiet >= 0) ++quiet;
+          if (quiet < 0 && !killing) quiet = 0;
+          c = *daxdb_exec(p, host, s, c,
+                          strprintf("insert into %s values (%d, 'p%d')", table.c_str(), i, t));
+          if (host.globals["daxrc"] == "0")
+            ++stored[t];
+          else
+            ++(quiet > 0 ? quiet_failures : failures);
+          rows(p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
+        }
+        daxdb_end(p, host, s);
+      });
+    for (std::thread& page : pages) page.join();
+    server.join();
+    EXPECT_GT(kills.load(), 0);
+    EXPECT_GT(failures.load(), 0) << "no statement met an ended connection";
+    // The first statement of a thread after the last kill may still meet it.
+    EXPECT_LE(quiet_failures.load(), PAGES);
+    for (int t = 0; t < PAGES; ++t)
+      EXPECT_EQ(rows(p, setup, s0, strprintf("select k from %s where t = 'p%d'", table.c_str(), t))
+                    .size(),
+                static_cast<size_t>(stored[t]))
+          << "page " << t;
+    daxdb_exec(p, setup, s0, "0", "drop table " + table);
+    if (setup.globals["daxrc"] != "0") daxdb_exec(p, setup, s0, "0", "drop table " + table);
+    EXPECT_EQ(setup.globals["daxrc"], "0") << setup.globals["daxtxt"];
+    daxdb_end(p, setup, s0);
+    ologof(&p.oracle->lda);
+    ologof(&killer);
   }
   env_unset("WWW_TNS");
 }

@@ -1,5 +1,5 @@
 --TEST--
-Oracle layer: the server ends the logon's connection under a page: every later statement gets the driver's error in $daxrc, $daxtxt and sql.log, the process goes on
+Oracle layer: the server ends the logon's connection under a page: the statement that meets the loss gets the driver's error in $daxrc, $daxtxt and sql.log; the next ones log on again and run
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_DSN')) die('skip no PostgreSQL cluster'); ?>
 --FILE--
@@ -17,9 +17,10 @@ fgets(STDIN);
 $c = daxdb_exec($s, $c, "select a + 1 as b from t");
 echo "after: rc_nonzero=", json_encode($daxrc !== 0), " txt_nonempty=", json_encode(trim($daxtxt) !== ''), " fetch=", daxdb_fetch($c, $row), "\n";
 $c = daxdb_exec($s, $c, "insert into t values (2)");
-echo "insert: rc_nonzero=", json_encode($daxrc !== 0), "\n";
-$c2 = daxdb_exec($s, "0", "select 3");
-echo "new cursor: $c2 rc_nonzero=", json_encode($daxrc !== 0), " fetch=", daxdb_fetch($c2, $row), "\n";
+echo "insert: rc=$daxrc\n";
+$row = [];
+$c2 = daxdb_exec($s, "0", "select 3 as three");
+echo "new cursor: $c2 rc=$daxrc fetch=[", daxdb_fetch($c2, $row), "] ", json_encode($row), "\n";
 echo "still here\n";
 PHP, $pg['env'], true);
 [$proc, $pipes] = $child;
@@ -40,9 +41,9 @@ ketu_drop_backends($backends);
 --EXPECT--
 before: rc=0 fetch=[] {"a":"1"}
 after: rc_nonzero=true txt_nonempty=true fetch=10
-insert: rc_nonzero=true
-new cursor: 2 rc_nonzero=true fetch=10
+insert: rc=0
+new cursor: 2 rc=0 fetch=[] {"three":"3"}
 still here
 rc=0
-sql.log: true true true
-rows: 1
+sql.log: true false true
+rows: 2

@@ -1,5 +1,5 @@
 --TEST--
-Oracle layer: integers, floating numbers with two decimals, dates, CLOB/BLOB present and empty, NULL of each type, rows after a NULL, huge numbers, an empty dictionary
+Oracle layer: integers, floating numbers with two decimals, dates, long text read as text, BLOB present and empty, NULL of each type, rows after a NULL, huge numbers, an empty dictionary
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -45,7 +45,7 @@ ketu_drop_backends($backends);
 --EXPECT--
 == oracle-sqlite
 rc=0 txt=[]
-{"k":"1","n5":"12.00","n12":"12.50","n52":"3.00","sm":"7","bi":"1234567890123.00","f":"1.50","d":"2024-02-03","ts":"2024-01-02 03:04:05","v":"abc","c":"ab","t":""}
+{"k":"1","n5":"12.00","n12":"12.50","n52":"3.00","sm":"7","bi":"1234567890123.00","f":"1.50","d":"2024-02-03","ts":"2024-01-02 03:04:05","v":"abc","c":"ab","t":"largo"}
 {"k":"2","n5":"","n12":"","n52":"","sm":"","bi":"","f":"","d":"","ts":"","v":"","c":"","t":""}
 {"k":"3","n5":"-4.00","n12":"-12.50","n52":"-0.50","sm":"-7","bi":"-1.00","f":"-2.25","d":"1999-12-31","ts":"1999-12-31 23:59:59","v":" x","c":"z","t":""}
 end=10 {"k":"","n5":"","n12":"","n52":"","sm":"","bi":"","f":"","d":"","ts":"","v":"","c":"","t":""}
@@ -58,7 +58,7 @@ huge end=10
 diccio=[] {"kept":1}
 == oracle-postgresql
 rc=0 txt=[]
-{"k":"1","n5":"12","n12":"13.00","n52":"3.00","sm":"7","bi":"1234567890123.00","f":"1.50","d":"2024-02-03","ts":"2024-01-02 03:04:05","v":"abc","c":"ab","t":""}
+{"k":"1","n5":"12","n12":"13.00","n52":"3.00","sm":"7","bi":"1234567890123.00","f":"1.50","d":"2024-02-03","ts":"2024-01-02 03:04:05","v":"abc","c":"ab","t":"largo"}
 {"k":"2","n5":"","n12":"","n52":"","sm":"","bi":"","f":"","d":"","ts":"","v":"","c":"","t":""}
 {"k":"3","n5":"-4","n12":"-13.00","n52":"-0.50","sm":"-7","bi":"-1.00","f":"-2.25","d":"1999-12-31","ts":"1999-12-31 23:59:59","v":" x","c":"z","t":""}
 end=10 {"k":"","n5":"","n12":"","n52":"","sm":"","bi":"","f":"","d":"","ts":"","v":"","c":"","t":""}

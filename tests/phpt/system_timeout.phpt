@@ -17,14 +17,15 @@ $t = microtime(true);
 var_dump(daxdb_system($s, getenv('SLEEP_COMMAND')));
 $waited = microtime(true) - $t;
 echo $waited > 30 && $waited < 32.5 ? "waited a little over 30 s\n" : "waited $waited s\n";
-echo file_exists(getenv('WWW_ROOT') . "/tmp/pdftk/pdftk_1.ok") ? "completion file left\n" : "no completion file\n";
+// Withdrawn: nothing of the call is left for an agent to run later.
+echo "left in pdftk: [", implode(" ", array_diff(scandir(getenv('WWW_ROOT') . "/tmp/pdftk"), ['.', '..'])), "]\n";
 PHP, ['WWW_EXSYSTEM' => '1', 'SLEEP_COMMAND' => $sleep]);
 echo $r['out'], $r['err'];
 $t = microtime(true);
 echo "agent exit: ", ketu_stop_agent($agent), "\n";
 echo microtime(true) - $t < 10 ? "agent stopped\n" : "agent slow to stop\n";
 $agent_log = file_get_contents($log);
-echo str_contains($agent_log, "pdftk_1.bat ended: killed by signal 15") ? "batch killed\n" : $agent_log;
+echo preg_match('~pdftk_1_1_\d+_\d+\.bat ended: killed by signal 15~', $agent_log) ? "batch killed\n" : $agent_log;
 [$rc, $ps] = ketu_sh("ps -eo args | grep -c -x -F " . escapeshellarg($sleep));
 echo "sleeps left: ", trim($ps), "\n";
 $trace = ketu_tmp($root, 'f1.log');
@@ -36,7 +37,7 @@ ketu_rm($root);
 --EXPECT--
 string(2) "-1"
 waited a little over 30 s
-no completion file
+left in pdftk: []
 agent exit: 0
 agent stopped
 batch killed

@@ -1,6 +1,7 @@
 // The Oracle side of a cursor: its cursor of the call layer on the process logon, the
 // session statements run on it at each opening, and its closing.
 #include <cstring>
+#include <iterator>
 
 #include "db/oracle/oracle.h"
 #include "module/process.h"
@@ -41,6 +42,15 @@ void run_session_statement(Process& p, int igene, int icursor, Cda* cda, const s
 }
 
 }  // namespace
+
+std::vector<std::string> session_statements_oracle(Process& p) {
+  OracleSession& os = oracle_session(p);
+  std::vector<std::string> statements;
+  if (olog_is_oracle(&os.lda))
+    statements.assign(std::begin(ORACLE_SESSION_STATEMENTS), std::end(ORACLE_SESSION_STATEMENTS));
+  if (!os.ora_nls.empty()) statements.push_back(os.ora_nls);
+  return statements;
+}
 
 void cursor_oracle(Process& p, int igene, int icursor, const std::string& nombrebd) {
   OracleSession& os = oracle_session(p);

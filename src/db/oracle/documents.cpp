@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ class HeldDocument final : public DocumentSink {
   off_t size_ = 0;
 };
 
+// The transfer runs on a connection of its own: what the logon's transaction holds (a
+// page's SELECT leaves one open, and SQLite's read lock with it) would keep the transfer
+// from writing its row or committing. The logon's statements all end in a commit of
+// their own, so only reads are left to end here.
+void end_logon_transaction(Process& p) {
+  OracleSession& os = oracle_session(p);
+  std::lock_guard statement(os.statement_lock);
+  ocom(&os.lda);
+}
+
 }  // namespace
 
 DocResult check_document_oracle(DocumentCall& c) {
@@ -121,6 +132,7 @@ DocResult check_document_oracle(DocumentCall& c) {
 }
 
 DocResult store_document_oracle(DocumentCall& c) {
+  end_logon_transaction(c.p);
   LobCall l = lob_call(c);
   l.fd = c.fd;
   l.filelen = c.file_size;
@@ -129,6 +141,7 @@ DocResult store_document_oracle(DocumentCall& c) {
 }
 
 DocResult read_document_oracle(DocumentCall& c) {
+  end_logon_transaction(c.p);
   LobCall l = lob_call(c);
   if (!c.to_page) {
     l.sink = c.sink;

@@ -44,7 +44,8 @@ void trim_value(ColumnEntry& col, size_t length) {
 }
 
 // The column's value as text in valor, from the variable its define filled.
-void finish_value(Process& p, int igene, int icursor, ColumnEntry& col, bool full_trace) {
+void finish_value(Process& p, int igene, int icursor, Cda* cda, int position, ColumnEntry& col,
+                  bool full_trace) {
   size_t length;
   if (col.indicador == -1) {
     length = 0;
@@ -54,12 +55,27 @@ void finish_value(Process& p, int igene, int icursor, ColumnEntry& col, bool ful
     length =
         static_cast<size_t>(std::to_chars(col.valor, col.valor + 12, col.ivalor).ptr - col.valor);
   } else if (col.bound_length > 0) {
+    int capacity = col.bound_length;
+    if (col.rcode == oci::VALUE_TRUNCATED && capacity < MAX_ITEM_BUFFER_SIZE) [[unlikely]] {
+      // Longer than its described size: read again into the whole value buffer.
+      if (oreadtext(cda, position, col.valor, MAX_ITEM_BUFFER_SIZE, &col.dsize) == 0) {
+        capacity = MAX_ITEM_BUFFER_SIZE;
+        if (col.dsize >= 0 && col.dsize < capacity) col.rcode = 0;
+      }
+    }
     if (col.rcode == oci::VALUE_TRUNCATED) [[unlikely]] {
-      length = strnlen(col.valor, static_cast<size_t>(col.bound_length));
-      slot_log_anyf(p, igene,
-                    "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
-                    icursor, col.nombre, static_cast<long long>(length),
-                    static_cast<long long>(col.indicador));
+      // The returned length is the value's whole length, when the driver knows it.
+      length = strnlen(col.valor, static_cast<size_t>(capacity - 1));
+      if (col.dsize >= 0)
+        slot_log_anyf(p, igene,
+                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
+                      icursor, col.nombre, static_cast<long long>(capacity - 1),
+                      static_cast<long long>(col.dsize));
+      else
+        slot_log_anyf(p, igene,
+                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
+                      "desconocida\n",
+                      icursor, col.nombre, static_cast<long long>(capacity - 1));
     } else {
       length = static_cast<size_t>(col.dsize);  // the returned length
     }
@@ -114,7 +130,8 @@ FetchOutcome fetch_oracle(Process& p, int igene, int icursor) {
     }
   }
   if (full_trace) slot_log1f(p, igene, "daxdb_fecth. columnas: %d\n", ncol);
-  for (int i = 0; i < ncol; ++i) finish_value(p, igene, icursor, a->sql_def[i], full_trace);
+  for (int i = 0; i < ncol; ++i)
+    finish_value(p, igene, icursor, cda, i + 1, a->sql_def[i], full_trace);
   if (full_trace) {
     std::string joined;
     for (int i = 0; i < ncol; ++i) (joined += shown_value(a->sql_def[i])) += "|";

@@ -29,6 +29,10 @@ std::string_view row_lock_clause(LobDialect d) {
   return d == LobDialect::sqlite ? "" : " FOR UPDATE";
 }
 
+std::string_view read_lock_clause(LobDialect d) {
+  return d == LobDialect::postgresql ? " FOR SHARE" : "";
+}
+
 std::string length_of(LobDialect d, std::string_view column) {
   const std::string c(column);
   switch (d) {

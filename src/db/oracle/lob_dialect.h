@@ -21,6 +21,11 @@ LobDialect lob_dialect(std::string_view dbms_name);
 // The value of an empty BLOB in a statement.
 std::string_view empty_blob(LobDialect d);
 // What ends a SELECT that locks the row it reads ("" where the product has no such lock).
+// The lock a read's SELECT takes on its row, so that the read's statements see one
+// version of the value: PostgreSQL reads by ranges in statements of their own, each of
+// which would otherwise see what a store committed in between. A write waits for the
+// read's commit, a read for the write's.
+std::string_view read_lock_clause(LobDialect d);
 std::string_view row_lock_clause(LobDialect d);
 // The length in bytes of the column's value, as an expression.
 std::string length_of(LobDialect d, std::string_view column);

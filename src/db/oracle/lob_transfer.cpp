@@ -110,7 +110,8 @@ class Transfer {
                                std::string(empty_blob(d)) + " WHERE " + c_.sclave + " AND " +
                                c_.simagen + " IS NULL";
     const std::string select = "SELECT " + c_.simagen + " FROM " + c_.stabla + " WHERE " +
-                               c_.sclave + std::string(for_update ? row_lock_clause(d) : "");
+                               c_.sclave +
+                               std::string(for_update ? row_lock_clause(d) : read_lock_clause(d));
     // One document is one row: a condition that names several is refused in the
     // transfer's own transaction, before its UPDATE touches any of them.
     const std::string several =

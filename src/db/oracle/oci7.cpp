@@ -7,6 +7,12 @@
 // a second copy of every row. A statement with markers is prepared, bound and run at
 // oexec.
 //
+// A logon whose connection the server ended (a restart, an administrator) is made again
+// at the next statement on any of its cursors: the failing statement reports the loss,
+// the ones after it run on a new connection, which first gets the logon's session
+// statements. A cursor keeps the connection its statement handle belongs to until it
+// moves, so a connection is freed only once no cursor of another thread can use it.
+//
 // Text defines are bound to the statement's columns, so a fetch writes each value
 // straight into the caller's variable. Number defines are bound as text into a small
 // buffer of the define and converted by the layer (the drivers' own conversions go
@@ -17,11 +23,13 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -32,12 +40,27 @@
 
 namespace ketu {
 
-struct OciLogon {
+// One connection of a logon, shared by the cursors whose statements live on it.
+struct OciConnection {
   OdbcLogon odbc;
   bool serialized = true;
-  bool oracle = false;
   std::mutex call_lock;
+  // The server ended it: the next statement moves to a new connection.
+  std::atomic<bool> lost{false};
+  bool forgotten = false;  // inherited across fork: never spoken on, never freed
+  ~OciConnection() {
+    if (!forgotten) odbc_logoff(odbc);
+  }
+};
+
+struct OciLogon {
+  OracleLogon settings;  // to log on again
+  bool oracle = false;
+  std::vector<std::string> session_statements;  // run on every new connection
+  std::mutex mutex;                             // guards current and error_text
+  std::shared_ptr<OciConnection> current;
   std::string error_text;
+  int error_native = 0;  // the driver's code for the last failed logon
 };
 
 namespace {
@@ -61,6 +84,7 @@ enum class Kind { statement, commit, rollback };
 
 struct OciCursor {
   OciLogon* logon = nullptr;
+  std::shared_ptr<OciConnection> conn;  // the connection stmt belongs to
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   Kind kind = Kind::statement;
   bool prepared = false;      // with markers: prepared, run at oexec
@@ -77,12 +101,13 @@ struct OciCursor {
 
 namespace {
 
-// One call on a logon: holds its call lock when its driver needs calls serialised.
+// One call on a connection: holds its call lock when its driver needs calls serialised.
 class Calls {
  public:
-  explicit Calls(OciLogon* logon) {
-    if (logon && logon->serialized) lock_ = std::unique_lock(logon->call_lock);
+  explicit Calls(OciConnection* conn) {
+    if (conn && conn->serialized) lock_ = std::unique_lock(conn->call_lock);
   }
+  explicit Calls(const std::shared_ptr<OciConnection>& conn) : Calls(conn.get()) {}
 
  private:
   std::unique_lock<std::mutex> lock_;
@@ -110,9 +135,94 @@ int fail(Cda* cda, SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, const char*
     text = d.message.empty() ? d.state : d.message;
   }
   if (text.empty()) text = strprintf("%s answered %d", call, static_cast<int>(rc));
-  if (roll_back && c && c->logon && c->logon->odbc.connected())
-    SQLEndTran(SQL_HANDLE_DBC, c->logon->odbc.dbc, SQL_ROLLBACK);
+  if (c && c->conn && c->conn->odbc.connected()) {
+    // Class 08, or a connection its driver knows is dead: the server has ended it.
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if ((odbc_ok(d.rc) && d.state.rfind("08", 0) == 0) ||
+        (odbc_ok(
+             SQLGetConnectAttr(c->conn->odbc.dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+         dead == SQL_CD_TRUE))
+      c->conn->lost = true;
+    else if (roll_back)
+      SQLEndTran(SQL_HANDLE_DBC, c->conn->odbc.dbc, SQL_ROLLBACK);
+  }
   return set_code(cda, code, std::move(text));
+}
+
+// A new connection of the logon with its session statements, or null (the reason in
+// error_text). The caller holds the logon's mutex.
+std::shared_ptr<OciConnection> connect(OciLogon* g) {
+  auto conn = std::make_shared<OciConnection>();
+  conn->odbc = odbc_logon(g->settings);
+  if (!conn->odbc.connected()) {
+    g->error_text = conn->odbc.reason;
+    g->error_native = conn->odbc.native;
+    return nullptr;
+  }
+  conn->serialized = calls_need_serializing(conn->odbc.dbc);
+  if (!g->session_statements.empty()) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (odbc_ok(SQLAllocHandle(SQL_HANDLE_STMT, conn->odbc.dbc, &h))) {
+      // As at a cursor's opening, a session statement the database refuses is skipped.
+      for (std::string& sql : g->session_statements) {
+        SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        SQLFreeStmt(h, SQL_CLOSE);
+      }
+      SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+    SQLEndTran(SQL_HANDLE_DBC, conn->odbc.dbc, SQL_COMMIT);
+  }
+  return conn;
+}
+
+// The logon's connection for a statement: the current one, or a new one when the
+// server ended it. Null when no connection can be made now.
+std::shared_ptr<OciConnection> usable_connection(OciLogon* g) {
+  std::lock_guard lock(g->mutex);
+  if (g->current && !g->current->lost) return g->current;
+  if (auto fresh = connect(g))
+    g->current = std::move(fresh);
+  else
+    return nullptr;
+  return g->current;
+}
+
+// Moves the cursor to the logon's usable connection when its own was lost or replaced:
+// its statement handle is made again there. False (the code set) when none can be made.
+bool on_usable_connection(Cda* cda) {
+  OciCursor* c = cda->cursor;
+  {
+    std::lock_guard lock(c->logon->mutex);
+    if (c->conn && c->conn == c->logon->current && !c->conn->lost) return true;
+  }
+  if (c->conn && c->stmt != SQL_NULL_HSTMT) {
+    Calls calls(c->conn);
+    SQLFreeHandle(SQL_HANDLE_STMT, c->stmt);
+  }
+  c->stmt = SQL_NULL_HSTMT;
+  c->conn = usable_connection(c->logon);
+  if (!c->conn) {
+    std::string why;
+    {
+      std::lock_guard lock(c->logon->mutex);
+      why = c->logon->error_text;
+    }
+    set_code(cda, oci::NO_DRIVER_CODE, "no se ha podido conectar de nuevo: " + why);
+    return false;
+  }
+  Calls calls(c->conn);
+  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, c->conn->odbc.dbc, &c->stmt);
+  if (!odbc_ok(rc)) {
+    c->stmt = SQL_NULL_HSTMT;
+    fail(cda, SQL_HANDLE_DBC, c->conn->odbc.dbc, rc, "SQLAllocHandle");
+    return false;
+  }
+  return true;
+}
+
+// A cursor whose statement handle could not be made again: nothing to run on it.
+int no_statement(Cda* cda) {
+  return set_code(cda, oci::NO_DRIVER_CODE, "cursor sin conexion");
 }
 
 int closed_cursor(Cda* cda) {
@@ -232,7 +342,8 @@ bool convert_number(SQLHSTMT stmt, size_t position, Define& d) {
 
 }  // namespace
 
-DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits) {
+DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits,
+                                 std::string_view type_name) {
   const int size = column_size > INT_MAX ? INT_MAX : static_cast<int>(column_size);
   switch (sql_type) {
     case SQL_NUMERIC:
@@ -258,7 +369,8 @@ DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_dig
       return {oci::DATE_TYPE, size, 0};
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-      return {oci::CLOB_TYPE, size, 0};
+      if (to_upper(type_name).find("CLOB") != std::string::npos) return {oci::CLOB_TYPE, size, 0};
+      return {oci::VARCHAR2_TYPE, size, 0};
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY:
@@ -274,30 +386,31 @@ DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_dig
 int olog(Lda* lda, const char* uid, const char* pswd, const char* conn) {
   auto* g = new OciLogon;
   lda->logon = g;
-  g->odbc = odbc_logon({.user = uid, .password = pswd, .tns = conn});
-  if (!g->odbc.connected()) {
-    g->error_text = g->odbc.reason;
-    lda->rc = g->odbc.native != 0 ? g->odbc.native : oci::NO_DRIVER_CODE;
+  g->settings = {.user = uid, .password = pswd, .tns = conn};
+  std::lock_guard lock(g->mutex);
+  g->current = connect(g);
+  if (!g->current) {
+    lda->rc = g->error_native != 0 ? g->error_native : oci::NO_DRIVER_CODE;
     return lda->rc;
   }
-  g->serialized = calls_need_serializing(g->odbc.dbc);
-  g->oracle = g->odbc.dbms_name.find("Oracle") != std::string::npos;
+  g->oracle = g->current->odbc.dbms_name.find("Oracle") != std::string::npos;
   lda->rc = 0;
   return 0;
 }
 
 int ologof(Lda* lda) {
-  if (OciLogon* g = lda->logon) {
-    odbc_logoff(g->odbc);
-    delete g;
-  }
+  delete lda->logon;  // its connection goes with the last cursor that holds it
   lda->logon = nullptr;
   lda->rc = 0;
   return 0;
 }
 
 void oforget(Lda* lda) {
-  lda->logon = nullptr;  // deliberately not freed: its handles speak on the parent's socket
+  if (OciLogon* g = lda->logon) {
+    // Deliberately not freed: its handles speak on the parent's socket.
+    if (g->current) g->current->forgotten = true;
+  }
+  lda->logon = nullptr;
   lda->rc = 0;
 }
 
@@ -306,24 +419,53 @@ bool olog_is_oracle(const Lda* lda) {
 }
 
 bool olog_serialized(const Lda* lda) {
-  return lda->logon && lda->logon->serialized;
+  if (!lda->logon) return false;
+  std::lock_guard lock(lda->logon->mutex);
+  return lda->logon->current && lda->logon->current->serialized;
+}
+
+void olog_session_statements(Lda* lda, std::vector<std::string> statements) {
+  if (!lda->logon) return;
+  std::lock_guard lock(lda->logon->mutex);
+  lda->logon->session_statements = std::move(statements);
+}
+
+int ocom(Lda* lda) {
+  OciLogon* g = lda->logon;
+  if (!g) return lda->rc = oci::NO_DRIVER_CODE;
+  std::shared_ptr<OciConnection> conn;
+  {
+    std::lock_guard lock(g->mutex);
+    conn = g->current;
+  }
+  if (!conn || conn->lost) return lda->rc = 0;  // nothing of it is left to end
+  Calls calls(conn);
+  if (!odbc_ok(SQLEndTran(SQL_HANDLE_DBC, conn->odbc.dbc, SQL_COMMIT))) {
+    DiagRecord d = diagnostic(SQL_HANDLE_DBC, conn->odbc.dbc, 1);
+    std::lock_guard lock(g->mutex);
+    g->error_text = odbc_ok(d.rc) ? d.state + " " + d.message : "SQLEndTran failed";
+    return lda->rc =
+               odbc_ok(d.rc) && d.native != 0 ? static_cast<int>(d.native) : oci::NO_DRIVER_CODE;
+  }
+  return lda->rc = 0;
 }
 
 int oopen(Cda* cda, Lda* lda) {
   *cda = Cda{};
   OciLogon* g = lda->logon;
-  if (!g || !g->odbc.connected()) {
+  if (!g) {
     cda->rc = oci::NO_DRIVER_CODE;
     return cda->rc;
   }
   auto* c = new OciCursor;
   c->logon = g;
   cda->cursor = c;
-  Calls calls(g);
-  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, g->odbc.dbc, &c->stmt);
-  if (!odbc_ok(rc)) {
-    const int code = fail(cda, SQL_HANDLE_DBC, g->odbc.dbc, rc, "SQLAllocHandle");
-    g->error_text = c->error_text;
+  if (!on_usable_connection(cda)) {
+    const int code = cda->rc;
+    {
+      std::lock_guard lock(g->mutex);
+      g->error_text = c->error_text;
+    }
     delete c;
     cda->cursor = nullptr;
     cda->rc = code;
@@ -334,8 +476,8 @@ int oopen(Cda* cda, Lda* lda) {
 
 int oclose(Cda* cda) {
   if (OciCursor* c = cda->cursor) {
-    {
-      Calls calls(c->logon);
+    if (c->conn && c->stmt != SQL_NULL_HSTMT) {
+      Calls calls(c->conn);
       SQLFreeHandle(SQL_HANDLE_STMT, c->stmt);
     }
     delete c;
@@ -345,7 +487,10 @@ int oclose(Cda* cda) {
 }
 
 void oforget(Cda* cda) {
-  *cda = Cda{};  // its statement belongs to the parent's connection: never freed here
+  // Its statement belongs to the parent's connection: never freed here, nor the
+  // connection the cursor holds.
+  if (cda->cursor && cda->cursor->conn) cda->cursor->conn->forgotten = true;
+  *cda = Cda{};
 }
 
 int oparse(Cda* cda, const char* sql) {
@@ -359,8 +504,10 @@ int oparse(Cda* cda, const char* sql) {
   c->prepared = false;
   c->ran_at_parse = false;
   c->ncols = 0;
+  c->text.clear();
   c->kind = statement_kind(sql);
-  Calls calls(c->logon);
+  if (!on_usable_connection(cda)) return cda->rc;
+  Calls calls(c->conn);
   SQLFreeStmt(c->stmt, SQL_CLOSE);
   SQLFreeStmt(c->stmt, SQL_UNBIND);
   SQLFreeStmt(c->stmt, SQL_RESET_PARAMS);
@@ -393,7 +540,7 @@ int obndrn(Cda* cda, int position, const char* value, int length) {
   while (c->param_lengths.size() < static_cast<size_t>(position)) c->param_lengths.push_back(0);
   SQLLEN& n = c->param_lengths[position - 1];
   n = length;
-  Calls calls(c->logon);
+  Calls calls(c->conn);
   SQLRETURN rc = SQLBindParameter(c->stmt, static_cast<SQLUSMALLINT>(position), SQL_PARAM_INPUT,
                                   SQL_C_CHAR, SQL_VARCHAR, length > 0 ? length : 1, 0,
                                   const_cast<char*>(value), length, &n);
@@ -404,14 +551,15 @@ int obndrn(Cda* cda, int position, const char* value, int length) {
 int oexec(Cda* cda) {
   OciCursor* c = cda->cursor;
   if (!c) return closed_cursor(cda);
-  Calls calls(c->logon);
+  if (c->stmt == SQL_NULL_HSTMT) return no_statement(cda);
+  Calls calls(c->conn);
   SQLRETURN rc;
   switch (c->kind) {
     case Kind::commit:
     case Kind::rollback:
-      rc = SQLEndTran(SQL_HANDLE_DBC, c->logon->odbc.dbc,
+      rc = SQLEndTran(SQL_HANDLE_DBC, c->conn->odbc.dbc,
                       c->kind == Kind::commit ? SQL_COMMIT : SQL_ROLLBACK);
-      if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_DBC, c->logon->odbc.dbc, rc, "SQLEndTran");
+      if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_DBC, c->conn->odbc.dbc, rc, "SQLEndTran");
       c->no_result = true;
       return set_code(cda, 0, {});
     case Kind::statement:
@@ -443,7 +591,7 @@ int odescr(Cda* cda, int position, int32_t* dbsize, int16_t* dbtype, char* cbuf,
   if (!c) return closed_cursor(cda);
   if (position < 1 || position > c->ncols)
     return set_code(cda, oci::NOT_IN_SELECT_LIST, code_text(oci::NOT_IN_SELECT_LIST));
-  Calls calls(c->logon);
+  Calls calls(c->conn);
   char name[256] = "";
   SQLSMALLINT name_length = 0, sql_type = 0, digits = 0, nullable = 0;
   SQLULEN column_size = 0;
@@ -453,7 +601,11 @@ int odescr(Cda* cda, int position, int32_t* dbsize, int16_t* dbtype, char* cbuf,
   if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLDescribeCol");
   SQLLEN display = 0;
   SQLColAttribute(c->stmt, n, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display);
-  const DescribedType t = describe_odbc_type(sql_type, static_cast<long>(column_size), digits);
+  char type_name[64] = "";
+  if (sql_type == SQL_LONGVARCHAR || sql_type == SQL_WLONGVARCHAR)
+    SQLColAttribute(c->stmt, n, SQL_DESC_TYPE_NAME, type_name, sizeof type_name, nullptr, nullptr);
+  const DescribedType t =
+      describe_odbc_type(sql_type, static_cast<long>(column_size), digits, type_name);
   if (cbuf && cbufl && *cbufl > 0) {
     const int room = *cbufl - 1;
     const int len = std::min<int>(room, static_cast<int>(strnlen(name, sizeof name)));
@@ -499,7 +651,7 @@ int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, in
     default:
       return set_code(cda, oci::NO_DRIVER_CODE, strprintf("external type %d not served", ftype));
   }
-  Calls calls(c->logon);
+  Calls calls(c->conn);
   SQLRETURN rc =
       SQLBindCol(c->stmt, static_cast<SQLUSMALLINT>(position), ctype, target, length, d.rlen);
   if (!odbc_ok(rc)) return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLBindCol");
@@ -514,7 +666,7 @@ int ofetch(Cda* cda) {
   if (c->no_result) return set_code(cda, oci::NO_DATA_FOUND, code_text(oci::NO_DATA_FOUND));
   if (!c->fetchable)
     return set_code(cda, oci::FETCH_OUT_OF_SEQUENCE, code_text(oci::FETCH_OUT_OF_SEQUENCE));
-  Calls calls(c->logon);
+  Calls calls(c->conn);
   const SQLRETURN rc = SQLFetch(c->stmt);
   if (rc == SQL_NO_DATA) {
     c->fetchable = false;
@@ -568,6 +720,20 @@ int ofetch(Cda* cda) {
   return 0;
 }
 
+int oreadtext(Cda* cda, int position, char* buf, int bufl, long* rlen) {
+  OciCursor* c = cda->cursor;
+  if (!c || c->stmt == SQL_NULL_HSTMT) return oci::NO_DRIVER_CODE;
+  if (position < 1 || position > c->ncols || bufl < 1) return oci::NOT_IN_SELECT_LIST;
+  Calls calls(c->conn);
+  SQLLEN length = 0;
+  // On a bound column: the drivers in use (and the ODBC layer's reads) allow it.
+  const SQLRETURN rc =
+      SQLGetData(c->stmt, static_cast<SQLUSMALLINT>(position), SQL_C_CHAR, buf, bufl, &length);
+  if (!odbc_ok(rc)) return oci::NO_DRIVER_CODE;
+  if (rlen) *rlen = length;
+  return 0;
+}
+
 int oerhms(const Cda* cda, char* buf, int size) {
   std::string text = cda->cursor ? cda->cursor->error_text : std::string();
   if (text.empty()) text = code_text(cda->rc);
@@ -577,7 +743,11 @@ int oerhms(const Cda* cda, char* buf, int size) {
 }
 
 int oerhms(const Lda* lda, char* buf, int size) {
-  const std::string text = lda->logon ? lda->logon->error_text : std::string("no logon");
+  std::string text = "no logon";
+  if (lda->logon) {
+    std::lock_guard lock(lda->logon->mutex);
+    text = lda->logon->error_text;
+  }
   copy_text(text, buf, size);
   return static_cast<int>(std::min<size_t>(text.size(), size > 0 ? size - 1 : 0));
 }

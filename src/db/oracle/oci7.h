@@ -11,6 +11,10 @@
 // the last failure is kept with the data area for oerhms. A failed statement is rolled
 // back on the logon, so the statements after it still run.
 //
+// A logon whose connection the server ended is made again at the next oparse or oopen:
+// the call that met the loss fails with the driver's code, the next one runs on a new
+// connection, which first runs the logon's session statements (olog_session_statements).
+//
 // Threads: calls on different cursors of one logon may come from different threads.
 // On a driver that is not safe for that (anything but psqlODBC unless
 // KETU_ODBC_SERIALIZE says otherwise) each call holds the logon's call lock.
@@ -18,6 +22,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ketu {
 
@@ -70,7 +76,11 @@ struct DescribedType {
   int precision;
   int scale;
 };
-DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits);
+// type_name is the driver's name of the column's type: a long character column is a CLOB
+// only when its type says so; any other (PostgreSQL's text and long varchar, SQLite's
+// text, Oracle's LONG) is text like a VARCHAR2.
+DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits,
+                                 std::string_view type_name = {});
 
 // Logs on with the connection string of db/oracle/logon.h (autocommit off). On failure
 // lda->rc is the driver's code and oerhms gives its reason; nothing is left open.
@@ -82,6 +92,11 @@ void oforget(Lda* lda);
 bool olog_is_oracle(const Lda* lda);
 // Whether calls on the logon are serialised (see above).
 bool olog_serialized(const Lda* lda);
+// The statements that set up the session of a new connection of the logon (Oracle's
+// alter session, WWW_ORA_NLS), committed after them; one that fails is skipped.
+void olog_session_statements(Lda* lda, std::vector<std::string> statements);
+// Commits the logon's transaction: a read transaction ends, and the locks it holds go.
+int ocom(Lda* lda);
 
 int oopen(Cda* cda, Lda* lda);
 int oclose(Cda* cda);
@@ -109,6 +124,10 @@ int odefin(Cda* cda, int position, void* buf, int bufl, int ftype, int scale, in
 // text was cut; 1403 at the end, 1002 without a result to read, 1455 when an integer
 // define cannot hold a value.
 int ofetch(Cda* cda);
+// The text of the item at position of the row last fetched, read again into buf of bufl
+// bytes (null-terminated): for a value its define's buffer cut (1406). rlen gets its
+// whole length (-4 when the driver cannot tell). 0, or the failure's code.
+int oreadtext(Cda* cda, int position, char* buf, int bufl, long* rlen);
 // The message text of the cursor's (or logon's) last code, in buf of size bytes.
 int oerhms(const Cda* cda, char* buf, int size);
 int oerhms(const Lda* lda, char* buf, int size);

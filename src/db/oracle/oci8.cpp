@@ -104,9 +104,9 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 
 // The row lock that ends the statement, if any.
 std::string lock_of(std::string_view text) {
-  constexpr std::string_view lock = " FOR UPDATE";
-  if (text.size() > lock.size() && to_upper(text.substr(text.size() - lock.size())) == lock)
-    return std::string(lock);
+  for (std::string_view lock : {" FOR UPDATE", " FOR SHARE"})
+    if (text.size() > lock.size() && to_upper(text.substr(text.size() - lock.size())) == lock)
+      return std::string(lock);
   return "";
 }
 
@@ -157,6 +157,11 @@ int read_streamed(OCIError* errhp, OCILobLocator* locp, void* bufp, uint32_t wan
   if (rc == SQL_NO_DATA) return failure(errhp, -1, "the LOB is shorter than asked");
   if (!odbc_ok(rc)) return driver_failure(errhp, SQL_HANDLE_STMT, locp->hstmt, "SQLGetData");
   if (length == SQL_NULL_DATA) return failure(errhp, -1, "the LOB is shorter than asked");
+  // The first piece tells the value's whole length: another length than the one asked
+  // means a store changed the value after its length was taken.
+  if (locp->done == 0 && length != SQL_NO_TOTAL &&
+      static_cast<unsigned long long>(length) != locp->total)
+    return failure(errhp, -1, "the LOB changed while it was read");
   *amtp = length == SQL_NO_TOTAL || length > static_cast<SQLLEN>(want)
               ? want
               : static_cast<uint32_t>(length);

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "db/oracle/oci7.h"
 #include "db/product.h"
@@ -36,6 +37,9 @@ void forget_inherited_oracle(Process& p);
 // statements, and its closing.
 void cursor_oracle(Process& p, int igene, int icursor, const std::string& nombrebd);
 void close_cursor_oracle(Process& p, int igene, int icursor);
+// The session statements a cursor opening runs, which a new connection of the logon
+// (after the server ended the old one) runs too.
+std::vector<std::string> session_statements_oracle(Process& p);
 void free_area_handles_oracle(Process& p, int icursor);
 
 // describe_define_oracle: the select list described and defined into the column

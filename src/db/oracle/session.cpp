@@ -28,6 +28,7 @@ void Abrir_bd(Process& p) {
   os.ora_nls = env_get("WWW_ORA_NLS");
   const OracleLogon l = oracle_logon_settings();
   if (olog(&os.lda, l.user.c_str(), l.password.c_str(), l.tns.c_str()) == 0) {
+    olog_session_statements(&os.lda, session_statements_oracle(p));
     p.trace.line(strprintf("Abrir_bd. Conexion ORACLE (%s/xxxxx@%s)\n", l.user.c_str(),
                            mask_connection_string(l.tns).c_str()));
     return;

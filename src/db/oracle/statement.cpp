@@ -102,7 +102,10 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda) {
       if (dbtype == oci::ROWID_TYPE) col.precision = 18;
       col.dbtype = oci::STRING_EXT;
       buf = col.valor;
-      length = static_cast<int>(std::min<long>(col.dsize + 1, MAX_ITEM_BUFFER_SIZE));
+      // The described size: a value that outgrows it (drivers describe an unbounded
+      // varchar as 255, SQLite its declared sizes) is read again whole at its fetch.
+      length = col.dsize > 0 ? static_cast<int>(std::min<long>(col.dsize + 1, MAX_ITEM_BUFFER_SIZE))
+                             : MAX_ITEM_BUFFER_SIZE;
       col.bound_length = length;
     }
     if (odefin(cda, position, buf, length, col.dbtype, -1, &col.indicador, &col.dsize,
