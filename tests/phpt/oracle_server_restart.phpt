@@ -54,6 +54,8 @@ $pages = [
         $first = daxdb_lee_grafico($s, 'docs', 'DOC', '1', "$dir/out", 'A');
         $again = daxdb_lee_grafico($s, 'docs', 'DOC', '1', "$dir/out", 'A');
         echo "page 3: reads $first $again ", file_get_contents("$dir/out"), "\n";
+        // The first read's look at the column's type met the logon's loss: the
+        // statement below already runs on a logon made again.
         $c = daxdb_exec($s, "0", "select cast(count(*) as integer) as n from t");
         echo "page 3: first statement rc_nonzero=", json_encode($daxrc !== 0), "\n";
         $c = daxdb_exec($s, $c, "select cast(count(*) as integer) as n from t");
@@ -90,7 +92,7 @@ page 2: first statement rc_nonzero=true txt_nonempty=true
 page 2: insert rc=0
 page 2: select rc=0 n=2
 page 3: reads 1 0 documento
-page 3: first statement rc_nonzero=true
+page 3: first statement rc_nonzero=false
 page 3: select rc=0 n=2
 worker exit: 0
 rows: 2

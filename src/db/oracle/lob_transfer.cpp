@@ -113,7 +113,7 @@ class Transfer {
                                c_.sclave +
                                std::string(for_update ? row_lock_clause(d) : read_lock_clause(d));
     // One document is one row: a condition that names several is refused in the
-    // transfer's own transaction, before its UPDATE touches any of them.
+    // transfer's own transaction, before a byte of the document moves.
     const std::string several =
         "SELECT COUNT(*) FROM " + c_.stabla + " WHERE " + c_.sclave + " HAVING COUNT(*) > 1";
     for (const std::string* sql : {&several, &update, &select}) {
@@ -123,15 +123,19 @@ class Transfer {
                                 sql->size(), MAX_LOB_STATEMENT));
       }
     }
-    int status = run_without_locator(several);
+    // The UPDATE comes first: it takes the write lock before any read of the transaction
+    // (on SQLite a read first would leave two transfers each holding a read lock that the
+    // other's write waits for), and what it did to several rows is rolled back with the
+    // refusal.
+    int status = run(update);
+    if (status != OCI_SUCCESS) return status;
+    status = run_without_locator(several);
     if (status == OCI_SUCCESS)
       return refuse(
           strprintf("La condicion (%s) de %s cumple mas de una fila: un documento es "
                     "una sola fila",
                     c_.sclave.c_str(), c_.stabla.c_str()));
     if (status != OCI_NO_DATA) return status;
-    status = run(update);
-    if (status != OCI_SUCCESS) return status;
     status = run(select);
     if (status == OCI_NO_DATA) {
       c_.error = OCI_NO_DATA;
