@@ -13,12 +13,10 @@ namespace ketu {
 
 class Host;
 
-// Set-up: the port asked of the listener (99999: no free session; -1 failure), one
-// attempt at the slot's connection (1 connected, 0 failed), and the link a statement
-// needs (one attempt when the slot has none).
+// Set-up: the port asked of the listener (99999: no free session; -1 failure), and one
+// attempt at the slot's connection (1 connected, 0 failed). ensure_link: as400/link.h.
 int db400_detecta_port(Process& p, int igene, const std::string& server, int base_port);
 int db400_abrir_bd(Process& p, Host* host, int igene);
-bool ensure_link(Process& p, int igene);
 // The EBCDIC tables (with the translation file) and the OEM ones, with their traces.
 void load_ebcdic_tables(Process& p);
 

@@ -75,9 +75,10 @@ int fetch_db400(Process& p, int igene, int icursor) {
   }
   LinkSlot& s = p.as400->slots[igene];
   char* m = s.db400_mensaje.get();
-  if (!m || s.db400_conectado == 0) {
-    set_link_error(p, igene, a, ERROR_LINK_LOST,
-                   "Comunicacion con el ISERIES interrumpida: la sesion no tiene conexion abierta");
+  if (!m || s.db400_conectado == 0 || s.petierror != LINK_HEALTHY) {
+    // The link failed since the statement ran (on this cursor or another one of the
+    // slot): nothing is sent on it again.
+    set_link_error(p, igene, a, ERROR_NO_LINK, unavailable_text(iserie_number(p, igene)));
     return fetch_failed(p, igene, a);
   }
   std::snprintf(m, FRAME_SIZE, "03%.3d%.3d%5d", igene, icursor, 13);
@@ -108,6 +109,10 @@ int fetch_db400(Process& p, int igene, int icursor) {
     a->error = END_OF_DATA;
     a->serror[0] = '\0';
     return 0;
+  }
+  if (!rows_fill(*a, reply, r.rows_at, r.nfilas, ROW_SEPARATOR, why)) {
+    bad_reply(p, igene, a, why);
+    return fetch_failed(p, igene, a);
   }
   keep_reply_in_place(e.buf400, length, r.ilongi);
   ++c.atop;

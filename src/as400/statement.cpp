@@ -91,9 +91,12 @@ int exec_db400(Process& p, int igene, const std::string& sente, int icursor, con
                 static_cast<int>(sente.size() + 13), sente.c_str());
   if (p.io_test() == 1) {
     slot_log1f(p, igene, "exec_db400. Peticion [%s]\n", m);
-    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene, s.petierror);
+    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene,
+               s.petierror.load());
+    // Other slots' entries, which their pages write meanwhile: each read as it stands.
     for (int i = 0; i <= 5; ++i)
-      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i, p.as400->slots[i].petierror);
+      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i,
+                 p.as400->slots[i].petierror.load(std::memory_order_relaxed));
   }
   if (s.petierror != 0 || s.db400_conectado == 0) return connection_message(p, igene, a);
   slot_log1f(p, igene, "exec_db400. Solicita: igeneas=%d petierr=(%d) [%s]\n", igene, 0, m);
@@ -193,6 +196,11 @@ bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, in
   }
   slot_log1f(p, igene, "ilen=%d ilongi=%d [%.200s]\n", r.ilen, r.ilongi, m);
   if (!describe_db400_cursor(p, igene, icursor, reply, r)) return failed(p, igene, icursor, sente);
+  // The first batch is read right, or not at all.
+  if (!rows_fill(*a, reply, r.rows_at, r.ifilas, ROW_SEPARATOR, why)) {
+    bad_reply(p, igene, a, why);
+    return failed(p, igene, icursor, sente);
+  }
   if (p.io_test() == 1)
     for (int i = 0; i < 5; ++i)
       slot_log1f(p, igene, "ilen (%d) iposi [%d] [%c]\n", r.ilen, r.ilen + 21 + i,

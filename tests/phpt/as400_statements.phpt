@@ -1,5 +1,5 @@
 --TEST--
-AS/400 link: statements over several batches, end of data, TOP, the dictionary, errors, commands, accented text, with translation and shift on and off
+AS/400 link: statements over several batches, end of data, TOP, the dictionary, columns wider than a value's 5,000 bytes, errors, commands, accented text, with translation and shift on and off
 --EXTENSIONS--
 ketu
 --SKIPIF--
@@ -11,6 +11,9 @@ $fixture = <<<'SQL'
 CREATE TABLE clientes (identi INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, saldo REAL);
 INSERT INTO clientes VALUES (1, 'Ana', 'Madrid', 12.5), (2, 'Bea', 'Lugo', -3.25), (3, 'Carla', NULL, 0),
   (4, 'Dani', 'Vigo', 100), (5, 'Eva', 'Leon', 0.05), (6, 'Fito', 'Soria', 7), (7, 'Gema', 'Jaen', 1234.5);
+CREATE TABLE largos (identi INTEGER PRIMARY KEY, texto TEXT, despues TEXT);
+INSERT INTO largos VALUES (1, substr(replace(hex(zeroblob(3000)), '0', 'ab'), 1, 6000) || 'z', 'fin'),
+  (2, 'corto', 'otro'), (3, substr(replace(hex(zeroblob(3000)), '0', 'cd'), 1, 5000), 'tras');
 SQL;
 $page = AS400_ROWS . <<<'PHP'
 $s = daxdb_sesion();
@@ -20,6 +23,12 @@ echo "rc=$daxrc txt=[$daxtxt]\n", rows($c), "\n";
 echo "after end: ", var_export(daxdb_fetch($c, $row), true), " ", json_encode($row), "\n";
 daxdb_diccio($c, $d);
 echo implode(' ', $d), "\n";
+// A column of 6,001 characters: each value cut to 5,000, the next column read right.
+$w = daxdb_exec($s, "0", "SELECT identi, texto, despues FROM MERKO_LARGOS ORDER BY identi");
+while (daxdb_fetch($w, $row) === "")
+    echo "wide: ", strlen($row['TEXTO']), " ", substr($row['TEXTO'], 0, 4), "..", substr($row['TEXTO'], -2), " [", $row['DESPUES'], "]\n";
+daxdb_diccio($w, $dw);
+echo "wide: rc=$daxrc ", implode(" ", $dw), "\n";
 $c = daxdb_exec($s, $c, "SELECT TOP 3 nombre FROM MERKO_CLIENTES ORDER BY identi");
 echo "top: ", str_replace("\n", ' ', rows($c)), "\n";
 daxdb_exec($s, "0", "BEGIN TRANSACTION");
@@ -71,6 +80,10 @@ rc=0 txt=[]
 fetch='10'
 after end: '10' {"IDENTI":"","NOMBRE":"","CIUDAD":"","SALDO":""}
 IDENTI~496~1~0 NOMBRE~452~5~0 CIUDAD~452~6~0 SALDO~484~6~2
+wide: 5000 abab..ab [fin]
+wide: 5 cort..to [otro]
+wide: 5000 cdcd..cd [tras]
+wide: rc=0 IDENTI~496~1~0 TEXTO~452~6001~0 DESPUES~452~4~0
 top: Ana Bea Carla fetch='10'
 begin: rc=0 sql=[]
 insert: rc=0
