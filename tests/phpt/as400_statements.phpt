@@ -44,6 +44,11 @@ echo "cmd: ", var_export(daxdb_cmd($s, "ECHO hola \xF1"), true), " [", bin2hex($
 echo "cmd ok: ", var_export(daxdb_cmd($s, "UPDATE clientes SET ciudad = 'X' WHERE identi = 1"), true), " [$daxtxt] $daxrc\n";
 echo "cmd bad: ", daxdb_cmd($s, "UPDATE nada SET x = 1"), " [$daxtxt] $daxrc\n";
 echo "cls: ", var_export(daxdb_cls($s, "todo"), true), "\n";
+// A NUL byte would cut the command short of the length its frame states: not sent.
+echo "cmd nul: ", var_export(daxdb_cmd($s, "UPDATE clientes SET ciudad = 'Y'\0 WHERE identi = 2"), true),
+     var_export(daxdb_cls($s, "to\0do"), true);
+$c = daxdb_exec($s, $c, "SELECT nombre FROM MERKO_CLIENTES WHERE ciudad = 'Y'");
+echo " changed: ", str_replace("\n", ' ', rows($c)), "\n";
 echo "long: ", var_export(daxdb_cmd("12345678901", "x"), true), var_export(daxdb_cls("12345678901", "x"), true), var_export(daxdb_ping("12345678901"), true), "\n";
 PHP;
 $outputs = [];
@@ -93,6 +98,7 @@ cmd: '0' [686f6c6120f1] 1
 cmd ok: '0' [] 0
 cmd bad: 0 [no such table: nada] 1
 cls: NULL
+cmd nul: NULLNULL changed: fetch='10'
 long: 
 Warning: Sesion pasa de la maxima longitud in PAGE on line %d
 false
