@@ -35,6 +35,8 @@ LinkCallResult daxdb_cls(Process& p, Host& host, std::string_view sesion, std::s
 bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
 FetchOutcome fetch_as400(Process& p, int igene, int icursor);
 void diccio_as400(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
+// The sign-in's lookup over the link: the values as quoted literals, the first row.
+LookupOutcome first_row_as400(Process& p, int igene, int icursor, const BoundQuery& query);
 // Documents over the link (db400_graba_grafico, db400_lee_grafico into the call's sink),
 // with the callers' "retorna" traces; failed leaves the document texts and the document
 // cursor's error, serror and ssql for the page.
