@@ -98,10 +98,10 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
               const std::function<void(std::string_view)>* identi_trace = nullptr);
 
 // Whether exactly `rows` rows of the area's columns lie in data from pos: each value
-// closed by its separator or filling its width, and the last row ending where data ends. A batch is checked
-// so before any of its rows is delivered: a count that is lower than the rows sent, or
-// higher, or a length that cuts a value, never passes for a batch that read right.
-// False with the reason.
+// closed by its separator or filling its width, and the last row ending where data
+// ends. A batch is checked so before any of its rows is delivered: a count that is
+// lower than the rows sent, or higher, or a length that cuts a value, never passes for
+// a batch that read right. False with the reason.
 bool rows_fill(const WorkArea& a, std::string_view data, size_t pos, int rows,
                unsigned char separator, std::string& why);
 

@@ -65,7 +65,7 @@ bool connection_message(Process& p, int igene, WorkArea* a) {
 }
 
 // The slot can reach the link: its number fits the tables, and it has a connection
-// of its own (one attempt to open it when it has none).
+// of its own (one attempt to open it when it never had one; see ensure_link).
 bool slot_ready(Process& p, int igene, WorkArea* a) {
   if (!p.as400 || !slot_on_link(igene)) {
     set_link_error(p, igene, a, ERROR_NO_LINK,
@@ -76,10 +76,6 @@ bool slot_ready(Process& p, int igene, WorkArea* a) {
   ensure_link(p, igene);
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // exec_db400. shown is the statement as the traces may show it (the statement itself
 // when it is null): a sign-in's statement carries the password as a literal.
@@ -189,8 +185,7 @@ bool run_on_link(Process& p, int igene, int icursor, const std::string& sente, i
     set_link_error(p, igene, a, ERROR_NO_LINK, "Cursor sin buffer ISERIE");
     return failed(p, igene, icursor, shown);
   }
-  const int rc =
-      exec_db400(p, igene, sente, icursor, directo ? "04" : "02", e.top, masked);
+  const int rc = exec_db400(p, igene, sente, icursor, directo ? "04" : "02", e.top, masked);
   slot_log1f(p, igene, "daxdb_exec. SUCCEED(%d), rc=%d  [%s]\n", 1, rc, shown.c_str());
   if (rc != 1) return failed(p, igene, icursor, shown);
   slot_log1f(p, igene, "daxdb_exec. directo(%d)\n", directo);

@@ -44,10 +44,6 @@ void clear_link(Process& p, int igene) {
   s.failure.clear();
 }
 
-}  // namespace
-
-namespace {
-
 // A receive that cannot go on: the slot's state says why, and the connection is closed,
 // since the next bytes on it could not be trusted to start a frame.
 int receive_failed(Process& p, int igene, int petierror, std::string why) {

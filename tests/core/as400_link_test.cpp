@@ -106,8 +106,8 @@ TEST(As400Rows, ARowIsNeverMadeUpPastTheData) {
   for (int scale : {0, 2}) {
     o.column(0, "A", 6000, scale);
     o.column(1, "B", 3, 0);
-    const std::string data = std::string(5999, '7') + "8" + "fin" + std::string(5990, '1') + SEP +
-                             "end";
+    const std::string data =
+        std::string(5999, '7') + "8" + "fin" + std::string(5990, '1') + SEP + "end";
     pos = 0;
     ASSERT_TRUE(read_row(*o.a, data, pos, 0xAF)) << scale;
     EXPECT_EQ(o.a->sql_def[0].value_length, 5000) << scale;
@@ -166,8 +166,8 @@ TEST(As400Replies, ColumnBlocks) {
   ASSERT_TRUE(parse_columns("a-1-2-3^texto]b-4-5-6!x]", 1, MDEF, cols, why));
   ASSERT_EQ(cols.size(), 2u);
   EXPECT_EQ(cols[1].dbtype, 4);
-  for (const char* bad : {"a-1-2", "a-x-2-0!", "a-1-2-5001!", "a-1--1-0!", "-1-2-0!",
-                          "a-1-2147483647-0!"})
+  for (const char* bad :
+       {"a-1-2", "a-x-2-0!", "a-1-2-5001!", "a-1--1-0!", "-1-2-0!", "a-1-2147483647-0!"})
     EXPECT_FALSE(parse_columns(bad, 0, MDEF, cols, why)) << bad;
   // A column wider than a value's buffer is the width of its values on the wire.
   ASSERT_TRUE(parse_columns("texto-452-32000-0!b-452-3-0!", 0, MDEF, cols, why)) << why;
@@ -245,12 +245,12 @@ TEST(As400Replies, RowsFillTheirBatchExactly) {
     bool fills;
   } cases[] = {
       {row + row + row, 3, true},
-      {row + row + row, 2, false},                       // one row more than announced
-      {row + row, 3, false},                             // one fewer
-      {row + row + "ab" + SEP + "c", 3, false},          // the last value cut by the length
-      {"", 0, true},                                     // an empty batch
-      {row, 0, false},                                   // rows nobody announced
-      {row + SEP + SEP + "xyz" + SEP + SEP, 3, true},   // empty values have their separator
+      {row + row + row, 2, false},                     // one row more than announced
+      {row + row, 3, false},                           // one fewer
+      {row + row + "ab" + SEP + "c", 3, false},        // the last value cut by the length
+      {"", 0, true},                                   // an empty batch
+      {row, 0, false},                                 // rows nobody announced
+      {row + SEP + SEP + "xyz" + SEP + SEP, 3, true},  // empty values have their separator
   };
   for (const Case& c : cases) {
     std::string why;
