@@ -33,11 +33,19 @@ bool next_row(Process& p, int igene, WorkArea* a, char* buf400, Buf400Counters& 
   if (!read_row(*a, std::string_view(buf400, static_cast<size_t>(c.fin)), pos, ROW_SEPARATOR,
                 trace ? &trace : nullptr)) {
     bad_reply(p, igene, a,
-              strprintf("la fila %d del bloque no esta en la respuesta (%d filas anunciadas)",
+              strprintf("la fila %d de las %d anunciadas no esta entera en la respuesta",
                         c.cfilas, c.nfilas));
     return false;
   }
   c.iposi = static_cast<int32_t>(pos);
+  // The batch's last announced row ends where its reply does: a lower count would
+  // leave rows behind unread.
+  if (c.cfilas == c.nfilas && pos != static_cast<size_t>(c.fin)) {
+    bad_reply(p, igene, a,
+              strprintf("las %d filas anunciadas acaban en el byte %zu y la respuesta en el %d",
+                        c.nfilas, pos, c.fin));
+    return false;
+  }
   return true;
 }
 
@@ -109,10 +117,6 @@ int fetch_db400(Process& p, int igene, int icursor) {
     a->error = END_OF_DATA;
     a->serror[0] = '\0';
     return 0;
-  }
-  if (!rows_fill(*a, reply, r.rows_at, r.nfilas, ROW_SEPARATOR, why)) {
-    bad_reply(p, igene, a, why);
-    return fetch_failed(p, igene, a);
   }
   keep_reply_in_place(e.buf400, length, r.ilongi);
   ++c.atop;

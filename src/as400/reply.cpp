@@ -278,6 +278,7 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     const size_t start = at;
     const char* raw = bytes + at;
     size_t len = value_span(raw, size - at, col.precision, sep);
+    const size_t span = len;
     at += len;
     char* out = col.valor;
     if (col.scale > 0 && len > 0) {
@@ -304,7 +305,12 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     }
     out[len] = '\0';
     col.value_length = static_cast<int32_t>(len);
-    if (at < size && bytes[at] == sep) ++at;
+    if (at < size && bytes[at] == sep) {
+      ++at;
+    } else if (span != static_cast<size_t>(col.precision) + (*raw == '-' ? 1 : 0)) {
+      whole = false;  // neither closed by its separator nor filling its width: cut short
+      break;
+    }
     if (at == start) {  // a value of no byte at all: the row does not read
       whole = false;
       break;

@@ -91,17 +91,17 @@ bool parse_document_error(std::string_view payload, size_t max_text, ListenerErr
 
 // One row of the row format from data at pos into the columns 0..a.ncolumnas of the
 // area (valor and value_length); pos moves past it. False when a column would start
-// past the data or takes no byte of it: no row is made up from bytes that are not there.
-// A value wider than valor is cut to it; the next value starts after the whole one.
+// past the data, takes no byte of it, or ends neither at its separator nor where it
+// fills its width (the data cut it short): no row is made up from bytes that are not
+// there. A value wider than valor is cut to it; the next value starts after the whole one.
 // identi_trace, when given, receives the trace lines of IDENTI columns.
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
               const std::function<void(std::string_view)>* identi_trace = nullptr);
 
-// Whether exactly `rows` rows of the area's columns lie in data from pos: each value
-// closed by its separator or filling its width, and the last row ending where data
-// ends. A batch is checked so before any of its rows is delivered: a count that is
-// lower than the rows sent, or higher, or a length that cuts a value, never passes for
-// a batch that read right. False with the reason.
+// Whether exactly `rows` rows of the area's columns lie in data from pos: each one
+// reads as read_row reads it, and the last one ends where data ends. The first batch
+// of a statement is checked so before daxdb_exec answers; a later batch is checked as
+// its rows are read (read_row, and its last row's end). False with the reason.
 bool rows_fill(const WorkArea& a, std::string_view data, size_t pos, int rows,
                unsigned char separator, std::string& why);
 

@@ -57,7 +57,6 @@ TEST(As400Rows, ValuesAreReadAsTheRowFormatSays) {
       {6, 0, "IDENTI", "000000" + SEP, "", 7},
       {6, 0, "NOMBRE", "ab  \r\n" + SEP, "ab", 7},
       {3, 0, "NOMBRE", "abcdef", "abc", 3},  // never more than the width
-      {3, 0, "NOMBRE", "ab", "ab", 2},       // cut by the end of the data
   };
   for (const Case& c : cases) {
     AreaOwner o;
@@ -83,6 +82,10 @@ TEST(As400Rows, ARowIsNeverMadeUpPastTheData) {
   EXPECT_FALSE(read_row(*o.a, data, pos, 0xAF));  // B of the second row is not there
   pos = data.size();
   EXPECT_FALSE(read_row(*o.a, data, pos, 0xAF));
+  // A value cut short by the end of the data (neither closed nor filling its width).
+  const std::string cut = "abc" + SEP + "de";
+  pos = 0;
+  EXPECT_FALSE(read_row(*o.a, cut, pos, 0xAF));
   // A full-width value then an empty one: the empty one has its own separator.
   const std::string two = "abc" + SEP + SEP;
   pos = 0;

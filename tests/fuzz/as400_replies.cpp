@@ -51,13 +51,14 @@ void describe(WorkArea& a, const std::vector<ColumnDescription>& cols) {
   }
 }
 
-// The rows of a batch. When the row check passes, every announced row reads and the
-// last ends exactly at the end of the data; otherwise reading stops where a row fails.
+// The rows of a batch. The row check passes exactly when every announced row reads
+// and the last ends at the end of the data: it and the reading agree on every batch.
 void read_rows(WorkArea& a, std::string_view data, size_t pos, int rows) {
   std::string why;
   const bool fills = rows_fill(a, data, pos, rows, ROW_SEPARATOR, why);
   check(fills == why.empty());
-  for (int r = 0; r < rows && r < 100000; ++r) {
+  int r = 0;
+  for (; r < rows && r < 100000; ++r) {
     const size_t before = pos;
     const bool read = read_row(a, data, pos, ROW_SEPARATOR);
     check(read || !fills);
@@ -71,7 +72,7 @@ void read_rows(WorkArea& a, std::string_view data, size_t pos, int rows) {
     }
     if (a.ncolumnas < 0) return;
   }
-  check(!fills || pos == data.size());
+  if (r == rows) check(fills == (pos == data.size()));
 }
 
 }  // namespace
