@@ -33,8 +33,8 @@ bool next_row(Process& p, int igene, WorkArea* a, char* buf400, Buf400Counters& 
   if (!read_row(*a, std::string_view(buf400, static_cast<size_t>(c.fin)), pos, ROW_SEPARATOR,
                 trace ? &trace : nullptr)) {
     bad_reply(p, igene, a,
-              strprintf("la fila %d de las %d anunciadas no esta entera en la respuesta",
-                        c.cfilas, c.nfilas));
+              strprintf("la fila %d de las %d anunciadas no esta entera en la respuesta", c.cfilas,
+                        c.nfilas));
     return false;
   }
   c.iposi = static_cast<int32_t>(pos);
