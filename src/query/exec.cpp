@@ -41,6 +41,7 @@ void refuse_statement(Process& p, Host& host, int igene, int icursor, const std:
   WorkArea* a = e.area;
   set_cursor_error(a, static_cast<int>(REFUSED_RC), text);
   a->ncol = 0;
+  a->ncolumnas = -1;
   e.refused = true;
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
   set_results(host, shown_sql, a->serror, a->error);

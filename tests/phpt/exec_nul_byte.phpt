@@ -37,6 +37,12 @@ foreach ($cases as $what => $sql) {
     printf("%-24s %s rc=%d sql=[%s] txt=[%s] fetch=%s\n", $what, $r === $c ? 'same cursor' : "cursor $r", $daxrc,
            $daxsql, $daxtxt, var_export(daxdb_fetch($c, $row), true));
 }
+// Nor does the dictionary describe the earlier statement's columns.
+$c = daxdb_exec($s, "0", "select id, nombre from nt");
+daxdb_exec($s, $c, "select id\0 from nt");
+$d = [];
+daxdb_diccio($c, $d);
+echo "dictionary: ", count($d), " entries\n";
 echo "rows: ", nt($s), "\n";
 daxdb_exec($s, "0", "DELETE FROM nt WHERE id = 99");
 echo "then: rc=$daxrc rows: ", nt($s), "\n";
@@ -51,6 +57,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -61,6 +68,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -71,6 +79,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -81,6 +90,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -91,6 +101,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -101,6 +112,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
@@ -111,6 +123,7 @@ NUL first                same cursor rc=-1 sql=[] txt=[Sentencia con un byte nul
 NUL last                 same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
 NUL in a literal         same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 35: no se ejecuta] fetch='10'
 transaction control      same cursor rc=-1 sql=[] txt=[Sentencia con un byte nulo en la posicion 17: no se ejecuta] fetch='10'
+dictionary: 0 entries
 rows: 1:uno 2:dos 99:nn
 then: rc=0 rows: 1:uno 2:dos
 sql.log entries: 0
