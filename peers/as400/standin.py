@@ -30,9 +30,13 @@ with --full) and the framed exchanges of one session:
 Faults (--fault for every statement and batch reply, or FAULT for the next one): split
 (the reply in 3-byte segments), close (half the reply, then the socket closed), err,
 frame-long (the header claims more than is sent, then the socket is closed), frame-short,
-frame-negative, frame-nondigit, frame-huge, ilongi-long, ilen-long, ilen-nondigit,
-rows-lie (more rows announced than sent), columns-bad, precision-huge, silent (no reply
+frame-negative, frame-nondigit, frame-huge, ilongi-long, ilongi-short (the reply length
+two bytes short of the frame, cutting the last value), ilen-long, ilen-nondigit,
+rows-lie (more rows announced than sent), rows-short (one row fewer announced than
+sent), columns-bad, precision-huge (every text column described, and sent, 99999 wide), silent (no reply
 ever), port-split (the port reply in two segments; with --fault only).
+A text column is described as wide as its widest value, past 5,000 too; a row that
+would not fit a frame is an "ERR" reply.
 The document exchanges take split, close (a read: half of a frame halfway through the
 document; a store: the socket closed after the request), err (an "ERR" reply), err-late
 (a read: "ERR" after half of the data frames), doc-short (a read: a data frame shorter than
@@ -136,8 +140,9 @@ def describe(names, rows):
             width = max(len(str(abs(round(v * 10**scale)))) for v in values)
             cols.append((name, DECIMAL, max(width, scale + 1), scale))
         else:
+            # The width of the widest value, past 5,000 too, as a long column has it.
             width = max((len(text_bytes(v)) for v in values), default=1)
-            cols.append((name, CHAR, min(max(width, 1), 5000), 0))
+            cols.append((name, CHAR, max(width, 1), 0))
     return cols
 
 
@@ -359,8 +364,12 @@ class Session:
                 return self.send_frame(self.with_length(head, b"   OK"), fault)
             names = [d[0] for d in cur.description]
             cols = describe(names, rows)
+            if fault == "precision-huge":
+                cols = [(n, t, 99999 if t == CHAR else p, sc) for n, t, p, sc in cols]
             encoded = [encode_row(cols, r) for r in rows]
             replies = self.build_replies(head, cols, encoded, fault)
+            if replies is None:
+                return self.error_reply(head, -101, "fila mayor que una trama", fault)
             if self.server.caching and fault is None:
                 self.server.cache[sql] = replies
         else:
@@ -369,17 +378,17 @@ class Session:
         self.send_frame(replies[0], fault)
 
     def build_replies(self, head, cols, encoded, fault):
-        block = "".join(
-            "%s-%d-%d-%d!" % (n, t, 99999 if fault == "precision-huge" else p, s)
-            for n, t, p, s in cols
-        ).encode("cp1252", errors="replace")
+        block = "".join("%s-%d-%d-%d!" % (n, t, p, s) for n, t, p, s in cols).encode("cp1252", errors="replace")
         if fault == "columns-bad":
             block = b"NOMBRE-x-y-z!"
+        room = MAX_PAYLOAD - len(block) - 64
+        if any(len(r) >= room for r in encoded):
+            return None
         batches = []
         i = 0
         while True:
             rows, size = [], 0
-            while i < len(encoded) and len(rows) < self.batch and size + len(encoded[i]) < MAX_PAYLOAD - len(block) - 64:
+            while i < len(encoded) and len(rows) < self.batch and size + len(encoded[i]) < room:
                 rows.append(encoded[i])
                 size += len(encoded[i])
                 i += 1
@@ -388,7 +397,7 @@ class Session:
                 break
         replies = []
         for n, (rows, last) in enumerate(batches):
-            count = len(rows) + (5 if fault == "rows-lie" else 0)
+            count = len(rows) + (5 if fault == "rows-lie" else -1 if fault == "rows-short" else 0)
             if n == 0:
                 ilen = b"%05d" % (len(block) + 1)
                 if fault == "ilen-long":
@@ -400,7 +409,8 @@ class Session:
                 body = (b"%05d" % count) + (b"%d" % last) + b"".join(rows)
                 head = b"03" + head[2:]
             total = len(head) + 5 + len(body)
-            replies.append(self.with_length(head, body, 99999 if fault == "ilongi-long" else total))
+            ilongi = {"ilongi-long": 99999, "ilongi-short": total - 2}.get(fault, total)
+            replies.append(self.with_length(head, body, ilongi))
         return replies
 
     def next_batch(self, msg):
@@ -413,10 +423,13 @@ class Session:
             return self.send_frame(self.with_length(msg[:8], b"000001"), fault)
         self.cursors[cursor] = (head, replies, at + 1)
         reply = replies[at]
-        if fault == "rows-lie":
-            reply = reply[:13] + b"%05d" % (int(reply[13:18]) + 5) + reply[18:]
+        if fault in ("rows-lie", "rows-short"):
+            count = int(reply[13:18]) + (5 if fault == "rows-lie" else -1)
+            reply = reply[:13] + b"%05d" % max(count, 0) + reply[18:]
         elif fault == "ilongi-long":
             reply = reply[:8] + b"99999" + reply[13:]
+        elif fault == "ilongi-short":
+            reply = reply[:8] + b"%05d" % (int(reply[8:13]) - 2) + reply[13:]
         self.send_frame(reply, fault)
 
     # --- documents ------------------------------------------------------------------

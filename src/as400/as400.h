@@ -13,12 +13,10 @@ namespace ketu {
 
 class Host;
 
-// Set-up: the port asked of the listener (99999: no free session; -1 failure), one
-// attempt at the slot's connection (1 connected, 0 failed), and the link a statement
-// needs (one attempt when the slot has none).
+// Set-up: the port asked of the listener (99999: no free session; -1 failure), and one
+// attempt at the slot's connection (1 connected, 0 failed). ensure_link: as400/link.h.
 int db400_detecta_port(Process& p, int igene, const std::string& server, int base_port);
 int db400_abrir_bd(Process& p, Host* host, int igene);
-bool ensure_link(Process& p, int igene);
 // The EBCDIC tables (with the translation file) and the OEM ones, with their traces.
 void load_ebcdic_tables(Process& p);
 
@@ -37,6 +35,8 @@ LinkCallResult daxdb_cls(Process& p, Host& host, std::string_view sesion, std::s
 bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
 FetchOutcome fetch_as400(Process& p, int igene, int icursor);
 void diccio_as400(Process& p, int igene, const WorkArea& a, DiccioEntries& out);
+// The sign-in's lookup over the link: the values as quoted literals, the first row.
+LookupOutcome first_row_as400(Process& p, int igene, int icursor, const BoundQuery& query);
 // Documents over the link (db400_graba_grafico, db400_lee_grafico into the call's sink),
 // with the callers' "retorna" traces; failed leaves the document texts and the document
 // cursor's error, serror and ssql for the page.

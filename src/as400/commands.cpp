@@ -36,7 +36,13 @@ Sent send_text(Process& p, Host& host, std::string_view sesion, const char* func
     out.early.value = "";
     return out;
   }
-  if (!p.as400 || !slot_on_link(igene) || !ensure_link(p, igene)) return out;  // null
+  if (!p.as400 || !slot_on_link(igene)) return out;  // null
+  // A NUL byte would end the text the frame carries short of the length it states.
+  if (text.find('\0') != std::string_view::npos) {
+    slot_log1f(p, igene, "%s. texto con un byte nulo: no se envia\n", trace_name);
+    return out;
+  }
+  if (!ensure_link(p, igene)) return out;
   LinkSlot& s = p.as400->slots[igene];
   if (text.size() > static_cast<size_t>(MAX_SEND_PAYLOAD - 7)) {
     slot_log1f(p, igene, "%s. texto de %zu caracteres, maximo %d\n", trace_name, text.size(),

@@ -102,7 +102,11 @@ struct Transfer {
   // The transfer stopped halfway for a reason of this side: the listener is left in
   // the middle of the exchange, so the link is closed.
   int abandon(int code, const std::string& text2) const {
-    if (slot()) close_link(p(), igene());
+    if (LinkSlot* s = slot()) {
+      s->petierror = LINK_ABANDONED;
+      s->failure = text2;
+      close_link(p(), igene());
+    }
     return fail(code, text2);
   }
 

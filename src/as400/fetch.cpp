@@ -33,11 +33,19 @@ bool next_row(Process& p, int igene, WorkArea* a, char* buf400, Buf400Counters& 
   if (!read_row(*a, std::string_view(buf400, static_cast<size_t>(c.fin)), pos, ROW_SEPARATOR,
                 trace ? &trace : nullptr)) {
     bad_reply(p, igene, a,
-              strprintf("la fila %d del bloque no esta en la respuesta (%d filas anunciadas)",
-                        c.cfilas, c.nfilas));
+              strprintf("la fila %d de las %d anunciadas no esta entera en la respuesta", c.cfilas,
+                        c.nfilas));
     return false;
   }
   c.iposi = static_cast<int32_t>(pos);
+  // The batch's last announced row ends where its reply does: a lower count would
+  // leave rows behind unread.
+  if (c.cfilas == c.nfilas && pos != static_cast<size_t>(c.fin)) {
+    bad_reply(p, igene, a,
+              strprintf("las %d filas anunciadas acaban en el byte %zu y la respuesta en el %d",
+                        c.nfilas, pos, c.fin));
+    return false;
+  }
   return true;
 }
 
@@ -75,9 +83,10 @@ int fetch_db400(Process& p, int igene, int icursor) {
   }
   LinkSlot& s = p.as400->slots[igene];
   char* m = s.db400_mensaje.get();
-  if (!m || s.db400_conectado == 0) {
-    set_link_error(p, igene, a, ERROR_LINK_LOST,
-                   "Comunicacion con el ISERIES interrumpida: la sesion no tiene conexion abierta");
+  if (!m || s.db400_conectado == 0 || s.petierror != LINK_HEALTHY) {
+    // The link failed since the statement ran (on this cursor or another one of the
+    // slot): nothing is sent on it again.
+    set_link_error(p, igene, a, ERROR_NO_LINK, unavailable_text(iserie_number(p, igene)));
     return fetch_failed(p, igene, a);
   }
   std::snprintf(m, FRAME_SIZE, "03%.3d%.3d%5d", igene, icursor, 13);

@@ -9,6 +9,7 @@ const ProductLayer as400_layer = {
     .exec = exec_as400,
     .fetch = fetch_as400,
     .diccio = diccio_as400,
+    .first_row = first_row_as400,
     .store_document = store_document_as400,
     .read_document = read_document_as400,
 };

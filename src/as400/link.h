@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,9 @@ constexpr int MAX_SEND_PAYLOAD = 65990;    // what a sent frame carries at most
 constexpr int MAX_RECEIVED_FRAME = 65999;  // a received frame, header included
 constexpr unsigned char DEFAULT_LINK_SHIFT = 0x2B;
 
-// petierror: the slot's last transport step.
+// petierror: the slot's last transport step. Once it is not 0 on a link that was
+// opened, it stays so until the slot is released: the link is never opened again
+// behind the page's back (a new listener job would lose what the old one held).
 enum Petierror : int {
   LINK_HEALTHY = 0,
   LINK_WOULD_BLOCK = 1,  // a send reported as one that would block, counted as sent
@@ -29,13 +32,18 @@ enum Petierror : int {
   LINK_PEER_CLOSED = 4,
   LINK_BAD_REPLY = 5,  // a reply that no listener may send: the link was closed
   LINK_TIMED_OUT = 6,  // no reply within KETU_LINK_TIMEOUT: the link was closed
+  LINK_ABANDONED = 7,  // this side stopped an exchange halfway: the link was closed
   LINK_OPENING = 9,
 };
 
 struct LinkSlot {
   int db400_socket = -1;
+  // 1 from the moment the link is opened and initialised until the slot is released,
+  // also after a transport failure has closed its socket (petierror then says so).
   int db400_conectado = 0;
-  int petierror = 0;
+  // Written by the slot's own page only; an atomic because the full trace of any
+  // slot shows the first entries of the table, which other pages are writing.
+  std::atomic<int> petierror{0};
   int db400_binario = 0;
   int db400_desplaza = 0;
   int db400_iservport = 0;
@@ -81,9 +89,17 @@ int exchange(Process& p, int igene);
 // The same, the reply received into reply (at least FRAME_SIZE bytes) instead.
 int exchange(Process& p, int igene, char* reply);
 
-// Closes the slot's connection; the next use of the slot opens a new one.
+// Closes the slot's socket after a failure (petierror says which) or a set-up attempt
+// that did not succeed; the bytes carried over go with it. The slot stays as it is:
+// a link that was opened is not opened again until the slot is released.
 void close_link(Process& p, int igene);
-// The slot's release (liberar): its connection closed with the session log line.
+// The link a statement, command or document needs: true when the slot's link is open
+// and healthy. A slot that has not yet tried to open one since it was claimed gets one
+// attempt; a slot whose link failed, or whose set-up failed, gets none (daxdb_ping
+// starts a failed set-up over; a failed link waits for the slot's release).
+bool ensure_link(Process& p, int igene);
+// The slot's release (liberar): its connection closed with the session log line, and
+// the slot's link state cleared for the next session.
 void release_link(Process& p, int igene);
 // A forked child forgets the connections of its parent (its copies closed, never shut down).
 void forget_inherited_links(Process& p);

@@ -37,6 +37,15 @@ size_t data_end(std::string_view reply, int ilongi) {
   return std::min(reply.size(), static_cast<size_t>(ilongi) + 1);
 }
 
+// The reply length a row reply states is the length of the frame's payload: longer, it
+// names bytes that never came; shorter, it would cut the last value into a normal row.
+bool length_agrees(std::string_view reply, int ilongi, std::string& why) {
+  if (static_cast<size_t>(ilongi) == reply.size()) return true;
+  why = strprintf("longitud declarada %d %s que la respuesta (%zu)", ilongi,
+                  static_cast<size_t>(ilongi) > reply.size() ? "mayor" : "menor", reply.size());
+  return false;
+}
+
 }  // namespace
 
 std::optional<int> reply_number(std::string_view reply, size_t offset, size_t width) {
@@ -115,8 +124,9 @@ bool parse_columns(std::string_view block, int irene, int max_columns,
     if (pos < block.size()) ++pos;
     std::string_view scale =
         field([irene](char ch) { return irene ? ch == '^' || ch == '!' : ch == '!' || ch == '|'; });
+    // A width of its own on the wire (INT_MAX - 1: the sign's byte still counts).
     if (!number(dbtype, "tipo", INT_MIN + 1, INT_MAX, c.dbtype) ||
-        !number(precision, "longitud", 0, MAX_VALUE, c.precision) ||
+        !number(precision, "longitud", 0, INT_MAX - 1, c.precision) ||
         !number(scale, "decimales", 0, MAX_VALUE, c.scale))
       return false;
     if (pos < block.size()) ++pos;  // the closer
@@ -136,10 +146,7 @@ bool parse_select_reply(std::string_view reply, SelectReply& out, std::string& w
     why = "longitud de la respuesta o del bloque de columnas no valida";
     return false;
   }
-  if (static_cast<size_t>(*ilongi) > reply.size()) {
-    why = strprintf("longitud declarada %d mayor que la respuesta (%zu)", *ilongi, reply.size());
-    return false;
-  }
+  if (!length_agrees(reply, *ilongi, why)) return false;
   const size_t end = data_end(reply, *ilongi);
   if (static_cast<size_t>(*ilen) + 27 > end) {
     why = strprintf("el bloque de columnas (%d) pasa del final de la respuesta (%zu)", *ilen, end);
@@ -162,10 +169,7 @@ bool parse_batch_reply(std::string_view reply, BatchReply& out, std::string& why
     why = "longitud, numero de filas o indicador de fin no validos";
     return false;
   }
-  if (static_cast<size_t>(*ilongi) > reply.size()) {
-    why = strprintf("longitud declarada %d mayor que la respuesta (%zu)", *ilongi, reply.size());
-    return false;
-  }
+  if (!length_agrees(reply, *ilongi, why)) return false;
   out = {*ilongi, *nfilas, reply[18] - '0', 19};
   return true;
 }
@@ -242,6 +246,16 @@ size_t place_point(char* value, size_t len, size_t scale) {
   return len - zeros;
 }
 
+// The bytes of the value that starts at raw (room bytes left in the data): up to the
+// separator, its width (one more after a sign) or the end of the data.
+inline size_t value_span(const char* raw, size_t room, int precision, char sep) {
+  if (*raw == sep) return 0;
+  const size_t width = static_cast<size_t>(precision) + (*raw == '-' ? 1 : 0);
+  const size_t limit = std::min(width, room);
+  const void* stop = std::memchr(raw, sep, limit);
+  return stop ? static_cast<size_t>(static_cast<const char*>(stop) - raw) : limit;
+}
+
 }  // namespace
 
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
@@ -263,18 +277,15 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     }
     const size_t start = at;
     const char* raw = bytes + at;
-    size_t len = 0;
-    if (*raw != sep) {
-      const size_t width = static_cast<size_t>(col.precision) + (*raw == '-' ? 1 : 0);
-      const size_t limit = std::min(width, size - at);
-      const void* stop = std::memchr(raw, sep, limit);
-      len = stop ? static_cast<size_t>(static_cast<const char*>(stop) - raw) : limit;
-    }
+    size_t len = value_span(raw, size - at, col.precision, sep);
+    const size_t span = len;
     at += len;
     char* out = col.valor;
     if (col.scale > 0 && len > 0) {
-      // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters.
+      // A value, its point and the zeros before it: at most 2 * MAX_VALUE + 3 characters
+      // (a wider one is cut to its buffer first).
       char value[2 * MAX_ITEM_BUFFER_SIZE + 8];
+      len = std::min<size_t>(len, MAX_VALUE);
       copy_short(value, raw, len);
       len = trimmed(value, place_point(value, len, static_cast<size_t>(col.scale)));
       len = std::min<size_t>(len, MAX_VALUE);
@@ -294,7 +305,12 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
     }
     out[len] = '\0';
     col.value_length = static_cast<int32_t>(len);
-    if (at < size && bytes[at] == sep) ++at;
+    if (at < size && bytes[at] == sep) {
+      ++at;
+    } else if (span != static_cast<size_t>(col.precision) + (*raw == '-' ? 1 : 0)) {
+      whole = false;  // neither closed by its separator nor filling its width: cut short
+      break;
+    }
     if (at == start) {  // a value of no byte at all: the row does not read
       whole = false;
       break;
@@ -302,6 +318,46 @@ bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char sep
   }
   pos = at;
   return whole;
+}
+
+bool rows_fill(const WorkArea& a, std::string_view data, size_t pos, int rows,
+               unsigned char separator, std::string& why) {
+  // A value ends at its separator or where it fills its width; one that ends anywhere
+  // else was cut short.
+  const char sep = static_cast<char>(separator);
+  const size_t size = data.size();
+  const int last = std::min(a.ncolumnas, MDEF - 1);
+  for (int r = 1; r <= rows; ++r) {
+    // The same steps as read_row, without the values: where each one ends.
+    bool whole = a.ncolumnas >= 0 && pos < size;
+    for (int i = 0; whole && i <= last; ++i) {
+      if (pos >= size) {
+        whole = false;
+        break;
+      }
+      const char* raw = data.data() + pos;
+      const size_t len = value_span(raw, size - pos, a.sql_def[i].precision, sep);
+      pos += len;
+      if (pos < size && data[pos] == sep) {
+        ++pos;
+      } else {
+        // Not closed by a separator: the value fills its width, or the data cut it.
+        const size_t width =
+            static_cast<size_t>(a.sql_def[i].precision) + (len > 0 && *raw == '-' ? 1 : 0);
+        whole = len > 0 && len == width;
+      }
+    }
+    if (!whole) {
+      why = strprintf("la fila %d de las %d anunciadas no esta entera en la respuesta", r, rows);
+      return false;
+    }
+  }
+  if (pos != size) {
+    why = strprintf("las %d filas anunciadas acaban en el byte %zu y la respuesta en el %zu", rows,
+                    pos, size);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ketu

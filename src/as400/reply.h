@@ -1,6 +1,7 @@
 // The fields of the listener's replies, read as untrusted input: a number that is not
-// digits, a count or position past the reply, a column too wide for its buffer end the
-// exchange with the reason, and nothing is ever read past the reply.
+// digits, a count, length or position that disagrees with the reply, rows that do not
+// end where the reply does end the exchange with the reason, and nothing is ever read
+// past the reply. A value wider than its buffer is cut to it.
 #pragma once
 
 #include <functional>
@@ -43,11 +44,13 @@ struct ColumnDescription {
 // The column block of a statement reply: NAME-dbtype-precision-scale, each closed by
 // "!" or "|" (with irene: the scale closed by "^" or "!" and a text up to "]" after it).
 // False with the reason for a block that does not read so, for more than max_columns
-// columns, or a precision or scale outside 0..5000.
+// columns, a negative precision or a scale outside 0..5000. A precision past 5000 is
+// the column's width on the wire; its values are cut to their buffer when read.
 bool parse_columns(std::string_view block, int irene, int max_columns,
                    std::vector<ColumnDescription>& out, std::string& why);
 
-// Where a statement reply keeps its parts: the column block, the first batch.
+// Where a statement reply keeps its parts: the column block, the first batch. Its
+// stated length (ilongi) must be the reply's own.
 struct SelectReply {
   int ilongi = 0;  // the reply length the listener states
   int ilen = 0;    // size of the column block + 1
@@ -57,7 +60,7 @@ struct SelectReply {
 };
 bool parse_select_reply(std::string_view reply, SelectReply& out, std::string& why);
 
-// A batch reply to "03" (not an "ERR" one).
+// A batch reply to "03" (not an "ERR" one), its stated length the reply's own.
 struct BatchReply {
   int ilongi = 0;
   int nfilas = 0;
@@ -88,9 +91,18 @@ bool parse_document_error(std::string_view payload, size_t max_text, ListenerErr
 
 // One row of the row format from data at pos into the columns 0..a.ncolumnas of the
 // area (valor and value_length); pos moves past it. False when a column would start
-// past the data or takes no byte of it: no row is made up from bytes that are not there.
+// past the data, takes no byte of it, or ends neither at its separator nor where it
+// fills its width (the data cut it short): no row is made up from bytes that are not
+// there. A value wider than valor is cut to it; the next value starts after the whole one.
 // identi_trace, when given, receives the trace lines of IDENTI columns.
 bool read_row(WorkArea& a, std::string_view data, size_t& pos, unsigned char separator,
               const std::function<void(std::string_view)>* identi_trace = nullptr);
+
+// Whether exactly `rows` rows of the area's columns lie in data from pos: each one
+// reads as read_row reads it, and the last one ends where data ends. The first batch
+// of a statement is checked so before daxdb_exec answers; a later batch is checked as
+// its rows are read (read_row, and its last row's end). False with the reason.
+bool rows_fill(const WorkArea& a, std::string_view data, size_t pos, int rows,
+               unsigned char separator, std::string& why);
 
 }  // namespace ketu

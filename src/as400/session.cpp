@@ -285,9 +285,23 @@ int db400_abrir_bd(Process& p, Host* host, int igene) {
 
 bool ensure_link(Process& p, int igene) {
   LinkSlot& s = p.as400->slots[igene];
-  if (s.db400_conectado == 1 && s.db400_socket >= 0) return true;
+  if (s.db400_conectado == 1) return s.petierror == LINK_HEALTHY && s.db400_socket >= 0;
+  if (s.petierror != LINK_HEALTHY) return false;
   return db400_abrir_bd(p, nullptr, igene) == 1;
 }
+
+namespace {
+
+// The pause of a ping on a slot whose link reports a failure (WWW_THTIMEOUT, 300 ms
+// when unset): a page that pings until the link answers does not spin.
+void pause_after_failure(Process& p, int igene) {
+  const std::string pause = env_get("WWW_THTIMEOUT");
+  const long long ms = pause.empty() ? 300 : std::clamp<long long>(leading_number(pause), 0, 60000);
+  slot_log1f(p, igene, "daxdb_ping. hace timeout %d\n", static_cast<int>(ms));
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
 
 std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
   if (sesion.size() > 10) {
@@ -308,6 +322,13 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
     return "1";
   }
   LinkSlot& s = p.as400->slots[igene];
+  if (s.db400_conectado == 1 && s.petierror != LINK_HEALTHY) {
+    // The link failed after it was opened: it stays failed until the slot is released.
+    slot_log1f(p, igene, "daxdb_ping. conexion caida, petierror=%d (%s)\n", s.petierror.load(),
+               s.failure.c_str());
+    pause_after_failure(p, igene);
+    return "1";
+  }
   if (s.db400_conectado == 0) {
     s.db400_abrir_bd_reintentos = 0;
     for (;;) {
@@ -341,13 +362,10 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
   if (exchange(p, igene) < 0) return "1";
   const char* m = s.db400_mensaje.get();
   slot_log1f(p, igene, "daxdb_ping. finalizado: [%c%c%c%c]   error=[%d]\n", m[0], m[1], m[2], m[3],
-             s.petierror);
-  if (s.petierror != 0) {
-    const std::string pause = env_get("WWW_THTIMEOUT");
-    const long long ms =
-        pause.empty() ? 300 : std::clamp<long long>(leading_number(pause), 0, 60000);
-    slot_log1f(p, igene, "daxdb_ping. hace timeout %d\n", static_cast<int>(ms));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+             s.petierror.load());
+  if (s.petierror != LINK_HEALTHY) {
+    pause_after_failure(p, igene);
+    return "1";
   }
   return "0";
 }

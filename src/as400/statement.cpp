@@ -65,7 +65,7 @@ bool connection_message(Process& p, int igene, WorkArea* a) {
 }
 
 // The slot can reach the link: its number fits the tables, and it has a connection
-// of its own (one attempt to open it when it has none).
+// of its own (one attempt to open it when it never had one; see ensure_link).
 bool slot_ready(Process& p, int igene, WorkArea* a) {
   if (!p.as400 || !slot_on_link(igene)) {
     set_link_error(p, igene, a, ERROR_NO_LINK,
@@ -77,10 +77,10 @@ bool slot_ready(Process& p, int igene, WorkArea* a) {
   return true;
 }
 
-}  // namespace
-
+// exec_db400. shown is the statement as the traces may show it (the statement itself
+// when it is null): a sign-in's statement carries the password as a literal.
 int exec_db400(Process& p, int igene, const std::string& sente, int icursor, const char* code,
-               int top) {
+               int top, const std::string* shown) {
   WorkArea* a = p.cursor[icursor].area;
   slot_log1f(p, igene, "exec_db400. Inicio2 icursor=%d\n", icursor);
   if (!slot_ready(p, igene, a)) return 0;
@@ -89,14 +89,22 @@ int exec_db400(Process& p, int igene, const std::string& sente, int icursor, con
   char* m = s.db400_mensaje.get();
   std::snprintf(m, FRAME_SIZE, "%s%.3d%.3d%5d%s", code, igene, icursor,
                 static_cast<int>(sente.size() + 13), sente.c_str());
+  std::string traced;
+  if (p.io_test() == 1 && shown)
+    traced = strprintf("%s%.3d%.3d%5d%s", code, igene, icursor, static_cast<int>(sente.size() + 13),
+                       shown->c_str());
+  const char* request = shown ? traced.c_str() : m;
   if (p.io_test() == 1) {
-    slot_log1f(p, igene, "exec_db400. Peticion [%s]\n", m);
-    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene, s.petierror);
+    slot_log1f(p, igene, "exec_db400. Peticion [%s]\n", request);
+    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene,
+               s.petierror.load());
+    // Other slots' entries, which their pages write meanwhile: each read as it stands.
     for (int i = 0; i <= 5; ++i)
-      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i, p.as400->slots[i].petierror);
+      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i,
+                 p.as400->slots[i].petierror.load(std::memory_order_relaxed));
   }
   if (s.petierror != 0 || s.db400_conectado == 0) return connection_message(p, igene, a);
-  slot_log1f(p, igene, "exec_db400. Solicita: igeneas=%d petierr=(%d) [%s]\n", igene, 0, m);
+  slot_log1f(p, igene, "exec_db400. Solicita: igeneas=%d petierr=(%d) [%s]\n", igene, 0, request);
   const int length = exchange(p, igene);
   if (length < 0) {
     lost_link(p, igene, a);
@@ -116,8 +124,6 @@ int exec_db400(Process& p, int igene, const std::string& sente, int icursor, con
   slot_log1f(p, igene, "exec_db400. Pone top (%d)\n", top);
   return 1;
 }
-
-namespace {
 
 // The column entries of the cursor from the reply's column block.
 bool describe_db400_cursor(Process& p, int igene, int icursor, std::string_view reply,
@@ -152,34 +158,36 @@ bool describe_db400_cursor(Process& p, int igene, int icursor, std::string_view 
   return true;
 }
 
-bool failed(Process& p, int igene, int icursor, const std::string& sente) {
+bool failed(Process& p, int igene, int icursor, const std::string& shown) {
   WorkArea* a = p.cursor[icursor].area;
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
   p.trace.error_log_entry(
-      strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, sente.c_str()),
+      strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, shown.c_str()),
       busca_post(p, igene, "REQUEST_URI"));
   return false;
 }
 
 }  // namespace
 
-bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc) {
+bool run_on_link(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc,
+                 const std::string* masked) {
   CursorEntry& e = p.cursor[icursor];
   WorkArea* a = e.area;
+  const std::string& shown = masked ? *masked : sente;
   const std::string saux = to_upper(std::string_view(sente).substr(0, 6));
   const int directo = saux == "SELECT" ? 0 : 1;
   slot_log1f(p, igene, "daxdb_exec. saux=(%s) directo=%d\n", saux.c_str(), directo);
   e.hacer_odbc = hacer_odbc;
   a->ncol = -1;
   a->ncolumnas = -1;
-  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", shown.c_str());
   if (!e.buf400) {
     set_link_error(p, igene, a, ERROR_NO_LINK, "Cursor sin buffer ISERIE");
-    return failed(p, igene, icursor, sente);
+    return failed(p, igene, icursor, shown);
   }
-  const int rc = exec_db400(p, igene, sente, icursor, directo ? "04" : "02", e.top);
-  slot_log1f(p, igene, "daxdb_exec. SUCCEED(%d), rc=%d  [%s]\n", 1, rc, sente.c_str());
-  if (rc != 1) return failed(p, igene, icursor, sente);
+  const int rc = exec_db400(p, igene, sente, icursor, directo ? "04" : "02", e.top, masked);
+  slot_log1f(p, igene, "daxdb_exec. SUCCEED(%d), rc=%d  [%s]\n", 1, rc, shown.c_str());
+  if (rc != 1) return failed(p, igene, icursor, shown);
   slot_log1f(p, igene, "daxdb_exec. directo(%d)\n", directo);
   if (directo) return true;
   LinkSlot& s = p.as400->slots[igene];
@@ -189,10 +197,15 @@ bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, in
   std::string why;
   if (!parse_select_reply(reply, r, why)) {
     bad_reply(p, igene, a, why);
-    return failed(p, igene, icursor, sente);
+    return failed(p, igene, icursor, shown);
   }
   slot_log1f(p, igene, "ilen=%d ilongi=%d [%.200s]\n", r.ilen, r.ilongi, m);
-  if (!describe_db400_cursor(p, igene, icursor, reply, r)) return failed(p, igene, icursor, sente);
+  if (!describe_db400_cursor(p, igene, icursor, reply, r)) return failed(p, igene, icursor, shown);
+  // The first batch is read right, or not at all.
+  if (!rows_fill(*a, reply, r.rows_at, r.ifilas, ROW_SEPARATOR, why)) {
+    bad_reply(p, igene, a, why);
+    return failed(p, igene, icursor, shown);
+  }
   if (p.io_test() == 1)
     for (int i = 0; i < 5; ++i)
       slot_log1f(p, igene, "ilen (%d) iposi [%d] [%c]\n", r.ilen, r.ilen + 21 + i,
@@ -207,6 +220,10 @@ bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, in
   slot_log1f(p, igene, "daxdb_exec. ilen=%d ilongi=%d ifilas=%d sigue=%d\n", r.ilen, r.ilongi,
              r.ifilas, r.sigue);
   return true;
+}
+
+bool exec_as400(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc) {
+  return run_on_link(p, igene, icursor, sente, hacer_odbc, nullptr);
 }
 
 }  // namespace ketu

@@ -33,6 +33,13 @@ void keep_reply_in_place(char* buf400, int length, int ilongi);
 
 // The cursor's error for the page: its code and text, the session-log line.
 void set_link_error(Process& p, int igene, WorkArea* a, int code, const std::string& text);
+// The statement branch: the statement over the slot's link, a SELECT's column entries
+// and first batch into the cursor, a failure in the cursor's error and sql.log. masked,
+// when given, is what ssql, the traces and sql.log show instead of the statement (the
+// sign-in's statement carries the password as a literal). True when it ran.
+bool run_on_link(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc,
+                 const std::string* masked);
+
 // A reply that does not read: the cursor's error, and the slot's link closed.
 void bad_reply(Process& p, int igene, WorkArea* a, const std::string& why);
 // An exchange that failed: the cursor's error says what failed.

@@ -30,11 +30,19 @@ void close_link(Process& p, int igene) {
   LinkSlot& s = p.as400->slots[igene];
   if (s.db400_socket >= 0) ::close(s.db400_socket);
   s.db400_socket = -1;
-  s.db400_conectado = 0;
   s.db400_iresto = 0;
 }
 
 namespace {
+
+// The slot as a new session finds it: no link, no failure.
+void clear_link(Process& p, int igene) {
+  LinkSlot& s = p.as400->slots[igene];
+  close_link(p, igene);
+  s.db400_conectado = 0;
+  s.petierror = LINK_HEALTHY;
+  s.failure.clear();
+}
 
 // A receive that cannot go on: the slot's state says why, and the connection is closed,
 // since the next bytes on it could not be trusted to start a frame.
@@ -65,9 +73,12 @@ int Env_DAXTCP(Process& p, int igene, const char* data, int translate, int n) {
   As400Link& link = *p.as400;
   LinkSlot& s = link.slots[igene];
   if (s.db400_socket < 0 || !s.has_buffers()) {
-    // A slot with no link of its own never writes on a socket it does not own.
-    s.petierror = LINK_SEND_FAILED;
-    s.failure = "la sesion no tiene conexion abierta";
+    // A slot with no link of its own never writes on a socket it does not own; a link
+    // that failed keeps the reason of its failure.
+    if (s.petierror == LINK_HEALTHY) {
+      s.petierror = LINK_SEND_FAILED;
+      s.failure = "la sesion no tiene conexion abierta";
+    }
     return -1;
   }
   if (n == 0)
@@ -122,8 +133,10 @@ int Rec_DAXTCP(Process& p, int igene, char* destination) {
   As400Link& link = *p.as400;
   LinkSlot& s = link.slots[igene];
   if (s.db400_socket < 0 || !s.has_buffers()) {
-    s.petierror = LINK_RECV_FAILED;
-    s.failure = "la sesion no tiene conexion abierta";
+    if (s.petierror == LINK_HEALTHY) {
+      s.petierror = LINK_RECV_FAILED;
+      s.failure = "la sesion no tiene conexion abierta";
+    }
     return -1;
   }
   const bool translate = link.ebcdic == 1;
@@ -247,19 +260,14 @@ int exchange(Process& p, int igene) {
 
 void release_link(Process& p, int igene) {
   if (!p.as400 || !slot_on_link(igene)) return;
-  LinkSlot& s = p.as400->slots[igene];
-  if (s.db400_conectado == 1) {
-    close_link(p, igene);
-    slot_log_anyf(p, igene, "liberar. cierra conexion iserie (%d)\n", igene);
-  } else if (s.db400_socket >= 0) {
-    close_link(p, igene);
-  }
-  s.petierror = LINK_HEALTHY;
+  const bool had_link = p.as400->slots[igene].db400_conectado == 1;
+  clear_link(p, igene);
+  if (had_link) slot_log_anyf(p, igene, "liberar. cierra conexion iserie (%d)\n", igene);
 }
 
 void forget_inherited_links(Process& p) {
   if (!p.as400) return;
-  for (int i = 1; i < MSLOT400; ++i) close_link(p, i);
+  for (int i = 1; i < MSLOT400; ++i) clear_link(p, i);
 }
 
 }  // namespace ketu

@@ -80,6 +80,9 @@ struct CursorEntry {
   int conarea = 0;
   int hacer_odbc = HACER_CONFIGURED;
   int top = 0;  // row limit of the statement being run (its TOP n), for the AS/400 link
+  // Its last statement was refused before any product saw it: the rows of the one
+  // before it, which the product may still hold, are not the page's any more.
+  bool refused = false;
   WorkArea* area = nullptr;
   char* buf400 = nullptr;
 };

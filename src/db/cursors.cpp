@@ -28,6 +28,7 @@ void init_cursor_table(Process& p) {
     e.igene = 0;
     e.abierto = 0;
     e.hacer_odbc = 0;
+    e.refused = false;
   }
 }
 
@@ -177,6 +178,7 @@ Released release_entry(Process& p, int igene, int icursor) {
     r.freed = true;
   }
   e.hacer_odbc = 0;
+  e.refused = false;
   e.igene = 0;
   e.usado = 0;
   return r;

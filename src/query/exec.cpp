@@ -32,6 +32,21 @@ void set_cursor_error(WorkArea* a, int error, const std::string& text) {
   std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
 }
 
+// A statement refused before any product saw it: the cursor's error for the page, no
+// rows (not even those of the cursor's previous statement) and the results.
+// shown_sql is what $daxsql shows: what was sent, which may be nothing.
+void refuse_statement(Process& p, Host& host, int igene, int icursor, const std::string& text,
+                      const std::string& shown_sql) {
+  CursorEntry& e = p.cursor[icursor];
+  WorkArea* a = e.area;
+  set_cursor_error(a, static_cast<int>(REFUSED_RC), text);
+  a->ncol = 0;
+  a->ncolumnas = -1;
+  e.refused = true;
+  slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
+  set_results(host, shown_sql, a->serror, a->error);
+}
+
 RewriteConfig rewrite_config(const Process& p) {
   RewriteConfig c;
   c.tipobd = p.settings.tipobd;
@@ -71,6 +86,16 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   const std::string cursor_text = std::to_string(icursor);
   WorkArea* a = p.cursor[icursor].area;
 
+  // Every product reads the text up to a NUL byte and would run what comes before it
+  // (a DELETE whose WHERE came after it deletes every row): the statement is refused
+  // whole, before any product sees it.
+  if (const size_t nul = sente.find('\0'); nul != std::string::npos) {
+    a->ssql[0] = '\0';
+    refuse_statement(p, host, igene, icursor,
+                     strprintf("Sentencia con un byte nulo en la posicion %zu: no se ejecuta", nul),
+                     "");
+    return cursor_text;
+  }
   if (p.io_test() == 2)
     slot_log2f(p, igene, "%s. exec  (%.2d) %s\n", time_hhmmss(local_now()).c_str(), icursor,
                sente.c_str());
@@ -106,15 +131,13 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
     rewritten = rewrite_statement(rewrite_config(p), sente, tipo_sente, primera, trace);
   }
   if (!rewritten.ok) {
-    set_cursor_error(a, static_cast<int>(REFUSED_RC), rewritten.error);
-    a->ncol = 0;
-    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-    set_results(host, "", a->serror, a->error);
+    refuse_statement(p, host, igene, icursor, rewritten.error, "");
     return cursor_text;
   }
   const RewriteFlags f = rewritten.flags;
   a->error = 0;
   a->serror[0] = '\0';
+  p.cursor[icursor].refused = false;
 
   p.cursor[icursor].top = f.top;
   // Each product of the plan in its order; one that fails ends the call with its error.
@@ -135,14 +158,12 @@ std::optional<std::string> daxdb_exec(Process& p, Host& host, std::string_view s
   if (!ran) {
     // Nothing may look like success when no connection of this process ran it.
     std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
-    a->ncol = 0;
-    set_cursor_error(
-        a, static_cast<int>(REFUSED_RC),
+    refuse_statement(
+        p, host, igene, icursor,
         strprintf("Ninguna conexion puede ejecutar la sentencia (tipobd=%d tipobd1=%d hacer_as=%d "
                   "hacer_sql=%d)",
-                  s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql));
-    slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-    set_results(host, sente, a->serror, a->error);
+                  s.tipobd, s.tipobd1, f.hacer_as, f.hacer_sql),
+        sente);
     return cursor_text;
   }
   set_results(host, sente, "", 0);

@@ -61,6 +61,11 @@ FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, boo
     r.make_array = true;
   }
   const int ic = static_cast<int>(icursor);
+  if (e->refused) {
+    r.code = "10";  // nothing ran; what an earlier statement left is not this one's
+    r.row = RowView{e->area, 0, true};
+    return r;
+  }
   // The connection that ran the cursor's statement reads its rows.
   const ProductLayer* l = layer(fetch_product(p.settings, e->hacer_odbc));
   if (!l || !l->fetch) {

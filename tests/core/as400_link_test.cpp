@@ -57,7 +57,6 @@ TEST(As400Rows, ValuesAreReadAsTheRowFormatSays) {
       {6, 0, "IDENTI", "000000" + SEP, "", 7},
       {6, 0, "NOMBRE", "ab  \r\n" + SEP, "ab", 7},
       {3, 0, "NOMBRE", "abcdef", "abc", 3},  // never more than the width
-      {3, 0, "NOMBRE", "ab", "ab", 2},       // cut by the end of the data
   };
   for (const Case& c : cases) {
     AreaOwner o;
@@ -83,6 +82,10 @@ TEST(As400Rows, ARowIsNeverMadeUpPastTheData) {
   EXPECT_FALSE(read_row(*o.a, data, pos, 0xAF));  // B of the second row is not there
   pos = data.size();
   EXPECT_FALSE(read_row(*o.a, data, pos, 0xAF));
+  // A value cut short by the end of the data (neither closed nor filling its width).
+  const std::string cut = "abc" + SEP + "de";
+  pos = 0;
+  EXPECT_FALSE(read_row(*o.a, cut, pos, 0xAF));
   // A full-width value then an empty one: the empty one has its own separator.
   const std::string two = "abc" + SEP + SEP;
   pos = 0;
@@ -101,6 +104,25 @@ TEST(As400Rows, ARowIsNeverMadeUpPastTheData) {
   pos = 0;
   ASSERT_TRUE(read_row(*o.a, wide, pos, 0xAF));
   EXPECT_EQ(o.a->sql_def[0].value_length, 5000);
+  // A column wider than valor: its value is cut to 5,000 bytes and the next column is
+  // read after the whole of it, with a scale too.
+  for (int scale : {0, 2}) {
+    o.column(0, "A", 6000, scale);
+    o.column(1, "B", 3, 0);
+    const std::string data =
+        std::string(5999, '7') + "8" + "fin" + std::string(5990, '1') + SEP + "end";
+    pos = 0;
+    ASSERT_TRUE(read_row(*o.a, data, pos, 0xAF)) << scale;
+    EXPECT_EQ(o.a->sql_def[0].value_length, 5000) << scale;
+    EXPECT_EQ(std::string(o.a->sql_def[0].valor, 3), "777") << scale;
+    EXPECT_STREQ(o.a->sql_def[1].valor, "fin") << scale;
+    ASSERT_TRUE(read_row(*o.a, data, pos, 0xAF)) << scale;
+    EXPECT_EQ(o.a->sql_def[0].value_length, scale ? 5000 : 5000) << scale;
+    EXPECT_STREQ(o.a->sql_def[1].valor, "end") << scale;
+    EXPECT_EQ(pos, data.size());
+    std::string why;
+    EXPECT_TRUE(rows_fill(*o.a, data, 0, 2, 0xAF, why)) << why;
+  }
 }
 
 TEST(As400Replies, NumbersAndErrors) {
@@ -147,8 +169,12 @@ TEST(As400Replies, ColumnBlocks) {
   ASSERT_TRUE(parse_columns("a-1-2-3^texto]b-4-5-6!x]", 1, MDEF, cols, why));
   ASSERT_EQ(cols.size(), 2u);
   EXPECT_EQ(cols[1].dbtype, 4);
-  for (const char* bad : {"a-1-2", "a-x-2-0!", "a-1-5001-0!", "a-1--1-0!", "-1-2-0!"})
+  for (const char* bad :
+       {"a-1-2", "a-x-2-0!", "a-1-2-5001!", "a-1--1-0!", "-1-2-0!", "a-1-2147483647-0!"})
     EXPECT_FALSE(parse_columns(bad, 0, MDEF, cols, why)) << bad;
+  // A column wider than a value's buffer is the width of its values on the wire.
+  ASSERT_TRUE(parse_columns("texto-452-32000-0!b-452-3-0!", 0, MDEF, cols, why)) << why;
+  EXPECT_EQ(cols[0].precision, 32000);
   EXPECT_FALSE(parse_columns("a-1-1-0!b-1-1-0!", 0, 1, cols, why));  // past the table
 }
 
@@ -175,9 +201,12 @@ TEST(As400Replies, SelectAndBatchReplies) {
   EXPECT_EQ(r.sigue, 0);
   EXPECT_EQ(r.rows_at, 38u);
   EXPECT_FALSE(parse_select_reply(reply.substr(0, 36), r, why));  // the counts are cut off
-  std::string lying = reply;
-  lying.replace(8, 5, "99999");
-  EXPECT_FALSE(parse_select_reply(lying, r, why));
+  // The stated length is the reply's own, neither more nor less.
+  for (const char* length : {"99999", "00039", "00041"}) {
+    std::string lying = reply;
+    lying.replace(8, 5, length);
+    EXPECT_FALSE(parse_select_reply(lying, r, why)) << length;
+  }
   BatchReply b;
   ASSERT_TRUE(
       parse_batch_reply("03001002"
@@ -198,6 +227,39 @@ TEST(As400Replies, SelectAndBatchReplies) {
                         "00019"
                         "00003",
                         b, why));
+  EXPECT_FALSE(
+      parse_batch_reply("03001002"
+                        "00019"
+                        "00003"
+                        "1x",
+                        b, why));
+}
+
+// A batch delivers its rows only when exactly the announced rows fill it to its end.
+TEST(As400Replies, RowsFillTheirBatchExactly) {
+  AreaOwner o;
+  o.a->ncolumnas = -1;
+  o.column(0, "A", 3, 0);
+  o.column(1, "B", 2, 0);
+  const std::string row = "ab" + SEP + "cd";  // "cd" fills B's width: no separator after it
+  struct Case {
+    std::string data;
+    int rows;
+    bool fills;
+  } cases[] = {
+      {row + row + row, 3, true},
+      {row + row + row, 2, false},                     // one row more than announced
+      {row + row, 3, false},                           // one fewer
+      {row + row + "ab" + SEP + "c", 3, false},        // the last value cut by the length
+      {"", 0, true},                                   // an empty batch
+      {row, 0, false},                                 // rows nobody announced
+      {row + SEP + SEP + "xyz" + SEP + SEP, 3, true},  // empty values have their separator
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(rows_fill(*o.a, c.data, 0, c.rows, 0xAF, why), c.fills) << c.data << " " << c.rows;
+    EXPECT_EQ(why.empty(), c.fills) << why;
+  }
 }
 
 TEST(As400Replies, DocumentFramesAndTheirErrors) {
@@ -373,11 +435,20 @@ TEST(As400Frames, BadHeadersAndClosedPeersEndTheExchangeAndTheLink) {
     l.write_peer(c.bytes);
     ::shutdown(l.peer, SHUT_WR);
     EXPECT_EQ(Rec_DAXTCP(l.p, 1, l.slot().db400_mensaje.get()), -1) << c.bytes;
-    EXPECT_EQ(l.slot().petierror, c.petierror) << c.bytes;
+    EXPECT_EQ(l.slot().petierror.load(), c.petierror) << c.bytes;
     EXPECT_EQ(l.slot().db400_socket, -1) << c.bytes;
-    EXPECT_EQ(l.slot().db400_conectado, 0) << c.bytes;
-    // Nothing is sent on a link that was closed.
+    // The slot keeps its failed link: nothing is sent on it, nothing opens a new one
+    // (an attempt would set petierror to 9), and the reason stays.
+    EXPECT_EQ(l.slot().db400_conectado, 1) << c.bytes;
+    const std::string why = l.slot().failure;
     EXPECT_EQ(Env_DAXTCP(l.p, 1, "1001", 0, 0), -1);
+    EXPECT_FALSE(ensure_link(l.p, 1)) << c.bytes;
+    EXPECT_EQ(l.slot().petierror.load(), c.petierror) << c.bytes;
+    EXPECT_EQ(l.slot().failure, why) << c.bytes;
+    // Until the slot is released.
+    release_link(l.p, 1);
+    EXPECT_EQ(l.slot().db400_conectado, 0) << c.bytes;
+    EXPECT_EQ(l.slot().petierror.load(), LINK_HEALTHY) << c.bytes;
   }
 }
 
@@ -386,7 +457,7 @@ TEST(As400Frames, ASilentListenerEndsTheExchangeAtTheTimeOut) {
   l.p.as400->timeout_ms = 100;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Rec_DAXTCP(l.p, 1, l.slot().db400_mensaje.get()), -1);
-  EXPECT_EQ(l.slot().petierror, LINK_TIMED_OUT);
+  EXPECT_EQ(l.slot().petierror.load(), LINK_TIMED_OUT);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
@@ -398,7 +469,7 @@ TEST(As400Frames, AListenerThatWentAwayIsAnErrorNotASignal) {
   int rc = 0;
   for (int i = 0; i < 3 && rc >= 0; ++i) rc = Env_DAXTCP(l.p, 1, big.c_str(), 0, 0);
   EXPECT_EQ(rc, -1);
-  EXPECT_EQ(l.slot().petierror, LINK_SEND_FAILED);
+  EXPECT_EQ(l.slot().petierror.load(), LINK_SEND_FAILED);
 }
 
 // Several slots exchange on their own links at once, each with a listener of its own

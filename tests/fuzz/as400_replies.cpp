@@ -7,12 +7,15 @@
 //   'D' a frame of a document read: its sub-header, and the error reply when it says "ERR";
 //   any other byte: a column block (byte 1: irene) alone.
 // Besides memory faults it checks what must always hold: a row is read only from bytes
-// of the reply, every value fits its buffer and ends where its length says.
+// of the reply, every value fits its buffer and ends where its length says, a reply is
+// taken only when the length it states is its own, and a batch that passes the row
+// check reads as exactly its announced rows, the last one ending with the reply.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,16 +45,24 @@ void describe(WorkArea& a, const std::vector<ColumnDescription>& cols) {
     check(cols[i].nombre.size() < sizeof c.nombre);
     std::memcpy(c.nombre, cols[i].nombre.c_str(), cols[i].nombre.size() + 1);
     c.name_length = static_cast<int32_t>(cols[i].nombre.size());
-    c.precision = cols[i].precision;
+    c.precision = cols[i].precision;  // the width on the wire, past a value's buffer too
     c.scale = cols[i].scale;
-    check(c.precision >= 0 && c.precision < MAX_ITEM_BUFFER_SIZE);
+    check(c.precision >= 0 && c.scale >= 0 && c.scale < MAX_ITEM_BUFFER_SIZE);
   }
 }
 
+// The rows of a batch. The row check passes exactly when every announced row reads
+// and the last ends at the end of the data: it and the reading agree on every batch.
 void read_rows(WorkArea& a, std::string_view data, size_t pos, int rows) {
-  for (int r = 0; r < rows && r < 100000; ++r) {
+  std::string why;
+  const bool fills = rows_fill(a, data, pos, rows, ROW_SEPARATOR, why);
+  check(fills == why.empty());
+  int r = 0;
+  for (; r < rows && r < 100000; ++r) {
     const size_t before = pos;
-    if (!read_row(a, data, pos, ROW_SEPARATOR)) return;
+    const bool read = read_row(a, data, pos, ROW_SEPARATOR);
+    check(read || !fills);
+    if (!read) return;
     check(pos <= data.size());
     check(pos > before || a.ncolumnas < 0);
     for (int i = 0; i <= a.ncolumnas; ++i) {
@@ -61,6 +72,7 @@ void read_rows(WorkArea& a, std::string_view data, size_t pos, int rows) {
     }
     if (a.ncolumnas < 0) return;
   }
+  if (r == rows) check(fills == (pos == data.size()));
 }
 
 }  // namespace
@@ -84,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 'S': {
       SelectReply r;
       if (!parse_select_reply(reply, r, why)) return 0;
+      check(static_cast<size_t>(r.ilongi) == reply.size());
       check(r.ilen >= 1 && static_cast<size_t>(r.ilen) + 27 <= reply.size() + 1);
       if (!parse_columns(reply.substr(21, r.ilen - 1), 0, MDEF, cols, why)) return 0;
       describe(*area, cols);
@@ -99,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string_view batch = reply.substr(cut + 1);
       BatchReply b;
       if (!parse_batch_reply(batch, b, why)) return 0;
+      check(static_cast<size_t>(b.ilongi) == batch.size());
       read_rows(*area, batch.substr(0, std::min<size_t>(batch.size(), b.ilongi + 1)), b.rows_at,
                 b.nfilas);
       break;

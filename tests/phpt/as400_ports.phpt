@@ -84,7 +84,7 @@ full:
 <BR>
 En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br>
 1 2s -9998
-26 refusals
+25 refusals
 down:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (sin conexion a 127.0.0.1:N (Connection refused))
 port out of range:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVPORT fuera de rango (N))
 no port:  <BR> <BR> En estos momentos no se dispone de una conexion con el ISERIES<BR>Por favor, reintentelo mas tarde.<br> 1 2s -9998  (WWW_SERVPORT fuera de rango (0))

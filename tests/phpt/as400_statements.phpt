@@ -1,5 +1,5 @@
 --TEST--
-AS/400 link: statements over several batches, end of data, TOP, the dictionary, errors, commands, accented text, with translation and shift on and off
+AS/400 link: statements over several batches, end of data, TOP, the dictionary, columns wider than a value's 5,000 bytes, errors, commands, accented text, with translation and shift on and off
 --EXTENSIONS--
 ketu
 --SKIPIF--
@@ -11,6 +11,9 @@ $fixture = <<<'SQL'
 CREATE TABLE clientes (identi INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, saldo REAL);
 INSERT INTO clientes VALUES (1, 'Ana', 'Madrid', 12.5), (2, 'Bea', 'Lugo', -3.25), (3, 'Carla', NULL, 0),
   (4, 'Dani', 'Vigo', 100), (5, 'Eva', 'Leon', 0.05), (6, 'Fito', 'Soria', 7), (7, 'Gema', 'Jaen', 1234.5);
+CREATE TABLE largos (identi INTEGER PRIMARY KEY, texto TEXT, despues TEXT);
+INSERT INTO largos VALUES (1, substr(replace(hex(zeroblob(3000)), '0', 'ab'), 1, 6000) || 'z', 'fin'),
+  (2, 'corto', 'otro'), (3, substr(replace(hex(zeroblob(3000)), '0', 'cd'), 1, 5000), 'tras');
 SQL;
 $page = AS400_ROWS . <<<'PHP'
 $s = daxdb_sesion();
@@ -20,6 +23,12 @@ echo "rc=$daxrc txt=[$daxtxt]\n", rows($c), "\n";
 echo "after end: ", var_export(daxdb_fetch($c, $row), true), " ", json_encode($row), "\n";
 daxdb_diccio($c, $d);
 echo implode(' ', $d), "\n";
+// A column of 6,001 characters: each value cut to 5,000, the next column read right.
+$w = daxdb_exec($s, "0", "SELECT identi, texto, despues FROM MERKO_LARGOS ORDER BY identi");
+while (daxdb_fetch($w, $row) === "")
+    echo "wide: ", strlen($row['TEXTO']), " ", substr($row['TEXTO'], 0, 4), "..", substr($row['TEXTO'], -2), " [", $row['DESPUES'], "]\n";
+daxdb_diccio($w, $dw);
+echo "wide: rc=$daxrc ", implode(" ", $dw), "\n";
 $c = daxdb_exec($s, $c, "SELECT TOP 3 nombre FROM MERKO_CLIENTES ORDER BY identi");
 echo "top: ", str_replace("\n", ' ', rows($c)), "\n";
 daxdb_exec($s, "0", "BEGIN TRANSACTION");
@@ -35,6 +44,11 @@ echo "cmd: ", var_export(daxdb_cmd($s, "ECHO hola \xF1"), true), " [", bin2hex($
 echo "cmd ok: ", var_export(daxdb_cmd($s, "UPDATE clientes SET ciudad = 'X' WHERE identi = 1"), true), " [$daxtxt] $daxrc\n";
 echo "cmd bad: ", daxdb_cmd($s, "UPDATE nada SET x = 1"), " [$daxtxt] $daxrc\n";
 echo "cls: ", var_export(daxdb_cls($s, "todo"), true), "\n";
+// A NUL byte would cut the command short of the length its frame states: not sent.
+echo "cmd nul: ", var_export(daxdb_cmd($s, "UPDATE clientes SET ciudad = 'Y'\0 WHERE identi = 2"), true),
+     var_export(daxdb_cls($s, "to\0do"), true);
+$c = daxdb_exec($s, $c, "SELECT nombre FROM MERKO_CLIENTES WHERE ciudad = 'Y'");
+echo " changed: ", str_replace("\n", ' ', rows($c)), "\n";
 echo "long: ", var_export(daxdb_cmd("12345678901", "x"), true), var_export(daxdb_cls("12345678901", "x"), true), var_export(daxdb_ping("12345678901"), true), "\n";
 PHP;
 $outputs = [];
@@ -71,6 +85,10 @@ rc=0 txt=[]
 fetch='10'
 after end: '10' {"IDENTI":"","NOMBRE":"","CIUDAD":"","SALDO":""}
 IDENTI~496~1~0 NOMBRE~452~5~0 CIUDAD~452~6~0 SALDO~484~6~2
+wide: 5000 abab..ab [fin]
+wide: 5 cort..to [otro]
+wide: 5000 cdcd..cd [tras]
+wide: rc=0 IDENTI~496~1~0 TEXTO~452~6001~0 DESPUES~452~4~0
 top: Ana Bea Carla fetch='10'
 begin: rc=0 sql=[]
 insert: rc=0
@@ -80,6 +98,7 @@ cmd: '0' [686f6c6120f1] 1
 cmd ok: '0' [] 0
 cmd bad: 0 [no such table: nada] 1
 cls: NULL
+cmd nul: NULLNULL changed: fetch='10'
 long: 
 Warning: Sesion pasa de la maxima longitud in PAGE on line %d
 false

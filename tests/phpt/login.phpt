@@ -1,5 +1,5 @@
 --TEST--
-daxdb_valida_usuario: right and wrong passwords, quotes and NUL bytes as data, scrambled names, the server's account, refused logins give their slot back
+daxdb_valida_usuario on every product (the AS/400 link too): right and wrong passwords, quotes, a backtick and NUL bytes as data, scrambled names, the server's account, refused logins give their slot back
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -11,7 +11,7 @@ CREATE TABLE xw_usuarios (usuario varchar(40), password varchar(40), idioma varc
 INSERT INTO xw_usuarios VALUES ('ana', 's3cret', 'IN   ', 'menu', '', 'A');
 INSERT INTO xw_usuarios VALUES ('o''brien', 'it''s', 'FRANCES', 'menu', '', 'B');
 INSERT INTO xw_usuarios VALUES ('pepe', 'nadie-la-sabe', 'PT', 'menu', '', 'C');
-SQL, true, true);
+SQL, true, true, true);
 $check_secrets = true;
 function after_backend($name, $root) {
     if (!$GLOBALS['check_secrets']) return;
@@ -27,6 +27,8 @@ $cases = [
     'wrong' => ['ana', 'wrong-one'],
     'quote in both' => ["o'brien", "it's"],
     'injection' => ['ana', "' or '1'='1"],
+    // The link's table sends the backtick as the EBCDIC apostrophe.
+    'backtick injection' => ['ana', "` or 1=1 or `1`=`1"],
     'a second statement' => ["ana'; delete from xw_usuarios; --", "x; y"],
     'NUL after the password' => ['ana', "s3cret\0tail"],
     'empty' => ['', ''],
@@ -68,6 +70,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+backtick injection      0
 a second statement      0
 NUL after the password  0
 empty                   0
@@ -78,6 +81,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+backtick injection      0
 a second statement      0
 NUL after the password  0
 empty                   0
@@ -88,6 +92,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+backtick injection      0
 a second statement      0
 NUL after the password  0
 empty                   0
@@ -98,6 +103,7 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+backtick injection      0
 a second statement      0
 NUL after the password  0
 empty                   0
@@ -108,6 +114,29 @@ right                   session user=ana idioma=IN
 wrong                   0
 quote in both           session user=o'brien idioma=FRANC
 injection               0
+backtick injection      0
+a second statement      0
+NUL after the password  0
+empty                   0
+after 40 refused logins: accepted, daxdb_sesion gets a slot
+secrets under tmp: []
+== as400
+right                   session user=ana idioma=IN
+wrong                   0
+quote in both           session user=o'brien idioma=FRANC
+injection               0
+backtick injection      0
+a second statement      0
+NUL after the password  0
+empty                   0
+after 40 refused logins: accepted, daxdb_sesion gets a slot
+secrets under tmp: []
+== as400-ebcdic
+right                   session user=ana idioma=IN
+wrong                   0
+quote in both           session user=o'brien idioma=FRANC
+injection               0
+backtick injection      0
 a second statement      0
 NUL after the password  0
 empty                   0
@@ -129,6 +158,12 @@ plain: 0
 == oracle-postgresql
 scrambled: ana
 plain: 0
+== as400
+scrambled: ana
+plain: 0
+== as400-ebcdic
+scrambled: ana
+plain: 0
 -- the account the server authenticated
 == sqlite
 user=pepe idioma=PT
@@ -140,6 +175,10 @@ user=pepe idioma=PT
 user=pepe idioma=PT
 == oracle-postgresql
 user=pepe idioma=PT
+== as400
+user=pepe idioma=PT
+== as400-ebcdic
+user=pepe idioma=PT
 == sqlite
 user=pepe idioma=PT
 == postgresql
@@ -150,6 +189,10 @@ user=pepe idioma=PT
 user=pepe idioma=PT
 == oracle-postgresql
 user=pepe idioma=PT
+== as400
+user=pepe idioma=PT
+== as400-ebcdic
+user=pepe idioma=PT
 == sqlite
 0
 == postgresql
@@ -160,6 +203,10 @@ user=pepe idioma=PT
 0
 == oracle-postgresql
 0
+== as400
+0
+== as400-ebcdic
+0
 == sqlite
 0
 == postgresql
@@ -169,4 +216,8 @@ user=pepe idioma=PT
 == oracle-sqlite
 0
 == oracle-postgresql
+0
+== as400
+0
+== as400-ebcdic
 0

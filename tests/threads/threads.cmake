@@ -47,6 +47,13 @@ add_test(NAME threads_as400_link
                  $<TARGET_FILE:ketu> as400 link 8 100)
 set_tests_properties(threads_as400_link PROPERTIES LABELS "threads;zts" TIMEOUT 900
   ENVIRONMENT "${SANITIZED_HOST_ENV}")
+# The same at the full trace: every statement's trace reads the link state of the
+# first slots while their pages write it.
+add_test(NAME threads_as400_link_traced
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/threads/run_pages $<TARGET_FILE:threaded_host>
+                 $<TARGET_FILE:ketu> as400 link-traced 8 30)
+set_tests_properties(threads_as400_link_traced PROPERTIES LABELS "threads;zts" TIMEOUT 900
+  ENVIRONMENT "${SANITIZED_HOST_ENV}")
 # SQL Server through FreeTDS, against the TDS stand-in that run_pages starts: one mode,
 # a connection made at each cursor opening.
 add_test(NAME threads_sqlserver
