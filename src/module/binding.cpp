@@ -114,7 +114,9 @@ ClientSecret SlotOwner::secret() const {
 namespace {
 
 // This thread's request as the binding sees it, looked at once, at the first call that
-// needs it. Plain values in the static thread-local block: every fetched row reads it.
+// needs it; every fetched row reads it. Plain values, constant-initialised, so that no
+// access checks for a constructor; left in the default TLS model, as its 40-odd bytes
+// would crowd the static TLS block that a module loaded with dlopen shares with others.
 struct RequestClient {
   bool known;
   bool http;
@@ -123,7 +125,7 @@ struct RequestClient {
   bool has_secret;  // secret is the browser's: its valid cookie, or the one given now
   ClientSecret secret;
 };
-thread_local RequestClient request_client_state __attribute__((tls_model("initial-exec")));
+thread_local RequestClient request_client_state;
 
 RequestClient& request_client(Host& host) {
   RequestClient& r = request_client_state;
