@@ -9,14 +9,6 @@
 
 namespace ketu {
 
-bool same_secret(const ClientSecret& a, const ClientSecret& b) {
-  std::uint64_t diff = 0;
-  for (std::size_t i = 0; i < a.words.size(); ++i) diff |= a.words[i] ^ b.words[i];
-  // Keep the compiler from turning the loop into one that stops at the first difference.
-  asm volatile("" : "+r"(diff));
-  return diff == 0;
-}
-
 namespace {
 
 int hex_digit(char c) {
@@ -98,17 +90,6 @@ void SlotOwner::set(SlotOwnerKind kind, const ClientSecret& secret) {
 void SlotOwner::clear() {
   kind_.store(static_cast<int>(SlotOwnerKind::none), std::memory_order_release);
   for (auto& w : secret_) w.store(0, std::memory_order_relaxed);
-}
-
-SlotOwnerKind SlotOwner::kind() const {
-  return static_cast<SlotOwnerKind>(kind_.load(std::memory_order_acquire));
-}
-
-ClientSecret SlotOwner::secret() const {
-  ClientSecret s;
-  for (std::size_t i = 0; i < secret_.size(); ++i)
-    s.words[i] = secret_[i].load(std::memory_order_relaxed);
-  return s;
 }
 
 namespace {

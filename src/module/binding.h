@@ -27,8 +27,15 @@ struct ClientSecret {
   std::array<std::uint64_t, CLIENT_SECRET_BYTES / 8> words{};
 };
 
-// Compares in a time that does not depend on where the two differ.
-bool same_secret(const ClientSecret& a, const ClientSecret& b);
+// Compares in a time that does not depend on where the two differ. Inline, as every
+// fetched row of a browser's cursor compares once.
+inline bool same_secret(const ClientSecret& a, const ClientSecret& b) {
+  std::uint64_t diff = 0;
+  for (std::size_t i = 0; i < a.words.size(); ++i) diff |= a.words[i] ^ b.words[i];
+  // Keep the compiler from turning the loop into one that stops at the first difference.
+  asm volatile("" : "+r"(diff));
+  return diff == 0;
+}
 
 // The module's cookie in a request's Cookie header.
 enum class CookieState {
@@ -63,8 +70,15 @@ class SlotOwner {
  public:
   void set(SlotOwnerKind kind, const ClientSecret& secret);
   void clear();
-  SlotOwnerKind kind() const;
-  ClientSecret secret() const;
+  SlotOwnerKind kind() const {
+    return static_cast<SlotOwnerKind>(kind_.load(std::memory_order_acquire));
+  }
+  ClientSecret secret() const {
+    ClientSecret s;
+    for (std::size_t i = 0; i < secret_.size(); ++i)
+      s.words[i] = secret_[i].load(std::memory_order_relaxed);
+    return s;
+  }
 
  private:
   std::atomic<int> kind_{0};
