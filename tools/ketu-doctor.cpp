@@ -117,6 +117,7 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_IDOMAIN"},
     {"ADMIN"},
     {"KETU_SLOT_IDLE_SECONDS"},
+    {"KETU_SESSION_BINDING"},
     {"WWW_ENCRIP_BD", ReadBy::slot_ini},
     {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
     {"WWW_TNS", ReadBy::later_layer},
@@ -1103,6 +1104,17 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   else if (!idle.empty())
     r.say(L::warning, "KETU_SLOT_IDLE_SECONDS " + shown_text(idle) +
                           " is not a positive number of seconds: slots are never taken back");
+
+  if (s.session_binding)
+    r.say(L::note,
+          "sessions are bound to their browser (KETU_SESSION_BINDING): a session opened for "
+          "an HTTP request, and its cursors, answer only requests that bring its ketu_client "
+          "cookie (the browser must accept cookies, and the first session of a browser must "
+          "open before the page's output starts)");
+  else
+    r.say(L::warning,
+          "KETU_SESSION_BINDING 0: sessions are bound to nobody; any request that names a "
+          "session number uses that session, its user and its cursors' rows");
 
   if (ketu::env_get("WWW_IWINDOWS") == "1") {
     if (ketu::env_get("ADMIN").starts_with('1'))

@@ -28,6 +28,26 @@ class Host {
   // A request variable (DOCUMENT_ROOT, REMOTE_USER...): the server's variables first,
   // then the process environment; "" when absent.
   virtual std::string request_variable(const std::string& name) = 0;
+  // The HTTP client of the request, which sessions are bound to (module/binding.h):
+  // whether there is one at all (the command line and an embedding host have none),
+  // whether it came over HTTPS, and its Cookie header as received.
+  struct HttpClient {
+    bool present = false;
+    bool https = false;
+    std::string cookies;
+  };
+  virtual HttpClient http_client() { return {}; }
+  // Whether the response's headers are already out; where then tells the place the
+  // output started ("file:line"), when known.
+  virtual bool headers_sent(std::string& where) {
+    (void)where;
+    return false;
+  }
+  // Adds a header line ("Set-Cookie: ...") to the response; false when it cannot.
+  virtual bool add_header(std::string_view line) {
+    (void)line;
+    return false;
+  }
   // Writes a line for the operator to the server's error stream, never to the page.
   // The text may end with its line feed.
   virtual void server_log(std::string_view text) {

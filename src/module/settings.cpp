@@ -59,6 +59,7 @@ void read_database_settings(Settings& s) {
   s.www_global = env_get("WWW_GLOBAL");
   s.nglobal = std::clamp(int_setting("WWW_GLOBAL", MGLOBAL), 0, MGLOBAL);
   s.slot_idle_seconds = std::max(int_setting("KETU_SLOT_IDLE_SECONDS", 0), 0);
+  s.session_binding = int_setting("KETU_SESSION_BINDING", 1) != 0;
   s.ebcdic = int_setting("WWW_EBCDIC", 0);
 }
 

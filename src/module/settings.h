@@ -40,13 +40,16 @@ struct Settings {
   // KETU_SLOT_IDLE_SECONDS: when above 0, a slot whose last call is that old may be
   // taken back when no slot is free. 0 keeps every slot until its page ends it.
   int slot_idle_seconds = 0;
+  // KETU_SESSION_BINDING: sessions opened for a browser are its own (module/binding.h);
+  // 0 lets any request use any session by its number.
+  bool session_binding = true;
 };
 
 // WWW_ROOT, or the default when absent or empty; a value over 99 characters is cut.
 std::string read_root();
 
 // Steps 10 and 11 of start-up: MERKO_, then the database and slot settings in order
-// (with KETU_SLOT_IDLE_SECONDS).
+// (with KETU_SLOT_IDLE_SECONDS and KETU_SESSION_BINDING).
 void read_database_settings(Settings& s);
 // Step 15: WWW_CURSOR.
 void read_cursor_setting(Settings& s);

@@ -35,6 +35,7 @@ void General::reset() {
   cargado = 0;
   in_call = 0;
   last_call = 0;
+  owner.clear();
   taking = 0;  // lease goes on counting: a claim of before never matches a later one
 }
 
@@ -77,6 +78,7 @@ void forget_claim(const Process& p, int igene) {
 
 void begin_request() {
   request_claims.clear();
+  begin_request_binding();
 }
 
 SlotCall::SlotCall(Process& p, long long igene) {
@@ -208,7 +210,10 @@ void slot_log2f(Process& p, int igene, const char* format, ...) {
   va_end(args);
 }
 
-int obtener_general(Process& p, Host& host) {
+int obtener_general(Process& p, Host& host, const char* function) {
+  SlotOwnerKind owner_kind;
+  ClientSecret owner_secret;
+  if (!owner_for_new_session(p, host, function, owner_kind, owner_secret)) return -1;
   const int nglobal = p.settings.nglobal;
   p.trace.asignaf(
       "Inicio -- iproces=%d ------------------------------------------------------------------ "
@@ -249,6 +254,7 @@ int obtener_general(Process& p, Host& host) {
     p.igeneral = c;
     p.trace.asignaf("igeneral=%d iproces=%d\n", p.igeneral.load(), p.iproces);
     General& g = p.general[c];
+    g.owner.set(owner_kind, owner_secret);
     g.used = 1;
     lease = g.lease.fetch_add(1) + 1;
     g.last_call = monotonic_ms();
@@ -279,6 +285,8 @@ namespace {
 // Steps 1 to 10 of the release: everything the slot holds, leaving it marked in use.
 void release_slot_resources(Process& p, int igene) {
   General& g = p.general[igene];
+  // First: from here on no request passes as the slot's client, the old one included.
+  g.owner.clear();
   slot_log_anyf(p, igene, "Libera %d. ientomalloc=%d (%d) ipostmalloc=%d (%d)\n", igene,
                 g.ientomalloc, static_cast<int>(sizeof(VariableBlock)), g.ipostmalloc,
                 static_cast<int>(sizeof(VariableBlock)));
@@ -373,6 +381,24 @@ DecodedSession decode_session(Process& p, Host& host, std::string_view sesion,
     host.server_log(strprintf("session %lld belongs to process %lld, this is process %d", number,
                               (number - 1) / p.settings.nglobal + 1, p.iproces));
   SlotCall call(p, igene);
+  if (p.slot_in_table(igene)) {
+    const char* why = "";
+    switch (slot_access(p, host, static_cast<int>(igene), &why)) {
+      case SlotAccess::allowed:
+        break;
+      case SlotAccess::not_open:  // a free slot holds nothing of an HTTP client's
+        call.not_the_owner();
+        revisa_sesion(p, host, igene, function);
+        return {};
+      case SlotAccess::refused:
+        // The page is told what it would be told of a free slot: a stranger learns
+        // nothing of which numbers are in use.
+        call.not_the_owner();
+        refuse_unbound_call(p, host, function, static_cast<int>(igene), why);
+        host.print(strprintf("%s - conexion (%lld) no esta usada.<br>", function, igene));
+        return {};
+    }
+  }
   revisa_sesion(p, host, igene, function);
   if (!p.slot_in_table(igene)) return {};
   if (call.no_longer_callers()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "module/binding.h"
 #include "platform/files.h"
 #include "platform/fixed_text.h"
 #include "session/variable_block.h"
@@ -46,6 +47,10 @@ struct General {
   std::atomic<long long> last_call{0};
   std::atomic<int> taking{0};
 
+  // The client the session belongs to (module/binding.h): set as the slot is claimed,
+  // cleared first when it is released or taken back.
+  SlotOwner owner;
+
   void reset();  // the start-up state of an entry
 };
 
@@ -64,6 +69,8 @@ class SlotCall {
   // The slot this request claimed has been claimed again since (taken back): its
   // session is gone, and the call must not touch what is now another page's.
   bool no_longer_callers() const { return no_longer_callers_; }
+  // The call was refused: it is not the owner's, and does not keep the slot alive.
+  void not_the_owner() { no_longer_callers_ = true; }
 
  private:
   void leave();
@@ -88,8 +95,10 @@ class DecodedSession {
 // A new request begins on this thread: it has claimed no slot yet.
 void begin_request();
 
-// obtener_general: claims a free slot (round robin), -1 when every slot is in use.
-int obtener_general(Process& p, Host& host);
+// obtener_general: claims a free slot (round robin) for the client of the request,
+// -1 when every slot is in use or no session may be opened for it (module/binding.h;
+// function names the PHP function in the warning).
+int obtener_general(Process& p, Host& host, const char* function = "daxdb_sesion");
 // liberar: releases everything the slot holds and frees it.
 void liberar(Process& p, int igene);
 // With no slot free and KETU_SLOT_IDLE_SECONDS set: takes back the slot whose last
@@ -102,8 +111,8 @@ int take_back_idle_slot_locked(Process& p);
 void revisa_sesion(Process& p, Host& host, long long igene, const char* function);
 
 // Decodes a session argument of a PHP function: empty means "return FALSE" (an
-// over-long string, warned; a slot outside the table, or one taken back from this
-// request, refused after the messages).
+// over-long string, warned; a slot outside the table, one taken back from this
+// request, or a session of another client, refused after the messages).
 DecodedSession decode_session(Process& p, Host& host, std::string_view sesion,
                               const char* function);
 

@@ -40,6 +40,10 @@ class PhpHost final : public Host {
   void set_global(std::string_view name, long long value) override;
   std::string request_variable(const std::string& name) override;
   void server_log(std::string_view text) override;
+  // The request's client, its headers and cookie (php/http_client.cpp).
+  HttpClient http_client() override;
+  bool headers_sent(std::string& where) override;
+  bool add_header(std::string_view line) override;
 
   bool bailed_out() const { return bailed_out_; }
 

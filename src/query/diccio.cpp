@@ -11,7 +11,7 @@ namespace ketu {
 
 DiccioResult daxdb_diccio(Process& p, Host& host, std::string_view cursor_arg, bool dic_is_array) {
   DiccioResult r;
-  const CursorArgument c = find_cursor(p, cursor_arg);
+  const CursorArgument c = find_cursor(p, host, cursor_arg, "daxdb_diccio");
   if (const char* refused = refuse_cursor(p, host, c)) {
     r.code = refused;
     return r;

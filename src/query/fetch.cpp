@@ -13,7 +13,8 @@
 
 namespace ketu {
 
-CursorArgument find_cursor(Process& p, std::string_view cursor_arg) {
+CursorArgument find_cursor(Process& p, Host& host, std::string_view cursor_arg,
+                           const char* function) {
   CursorArgument c;
   c.icursor = leading_number(cursor_arg);
   if (!cursor_in_table(p, c.icursor)) return c;
@@ -22,7 +23,24 @@ CursorArgument find_cursor(Process& p, std::string_view cursor_arg) {
   if (c.igene == 0) return c;
   c.call = SlotCall(p, c.igene);
   // The cursor may have changed hands before its slot was held.
-  if (c.call.no_longer_callers() || e.igene.load() != c.igene) c.igene = 0;
+  if (c.call.no_longer_callers() || e.igene.load() != c.igene) {
+    c.igene = 0;
+    return c;
+  }
+  // A cursor is its session's client's: anyone else is answered as for a cursor no
+  // session holds, and touches nothing.
+  const char* why = "";
+  switch (slot_access(p, host, c.igene, &why)) {
+    case SlotAccess::allowed:
+      return c;
+    case SlotAccess::refused:
+      refuse_unbound_call(p, host, function, c.igene, why);
+      break;
+    case SlotAccess::not_open:
+      break;
+  }
+  c.call.not_the_owner();
+  c.igene = 0;
   return c;
 }
 
@@ -41,7 +59,7 @@ const char* refuse_cursor(const Process& p, Host& host, const CursorArgument& c)
 
 FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor_arg, bool row_is_array) {
   FetchResult r;
-  const CursorArgument c = find_cursor(p, cursor_arg);
+  const CursorArgument c = find_cursor(p, host, cursor_arg, "daxdb_fetch");
   const long long icursor = c.icursor;
   // The traces of every row test their level here first: the call of the trace
   // itself, its arguments gathered, costs more than the rest of a quiet fetch's checks.

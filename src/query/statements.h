@@ -43,14 +43,16 @@ struct FetchResult {
 FetchResult daxdb_fetch(Process& p, Host& host, std::string_view cursor, bool row_is_array);
 
 // The cursor argument of daxdb_fetch and daxdb_diccio: its number and owner slot (0
-// for a number outside the table, which no session holds, and for a cursor of a slot
-// taken back from this request), with the owner slot held for the call.
+// for a number outside the table, which no session holds, for a cursor of a slot
+// taken back from this request, and for one of another client's session, refused in
+// the name of function), with the owner slot held for the call.
 struct CursorArgument {
   long long icursor = 0;
   int igene = 0;
   SlotCall call;
 };
-CursorArgument find_cursor(Process& p, std::string_view cursor);
+CursorArgument find_cursor(Process& p, Host& host, std::string_view cursor,
+                           const char* function);
 // The refusal of such an argument after its page message: "11" for cursor 0, "12" for
 // a cursor held by no session; nullptr when the cursor can be read.
 const char* refuse_cursor(const Process& p, Host& host, const CursorArgument& c);

@@ -53,7 +53,7 @@ std::string daxdb_valida_usuario(Process& p, Host& host, std::string_view user_a
   const bool admin = env_get("ADMIN").starts_with('1');
 
   p.trace.asigna("daxdb_valida_usuario. Inicio\n");
-  const int igene = obtener_general(p, host);
+  const int igene = obtener_general(p, host, "daxdb_valida_usuario");
   if (igene == -1) return "0";
   const long long ugene = session_number(p, igene);
   p.trace.asigna(strprintf("daxdb_valida_usuario. IGENE: %d    ggene=%lld \n", igene, ugene));

@@ -1,8 +1,8 @@
 <?php
-// One client of the session walk: signs in through the demo (admin / merko), then walks
-// the demo's pages with its cookie while a working session of its own goes from page to
-// page with a cursor that goes on from page to page (pages/sesion_paginas.php), several
-// rounds. Prints one JSON line: pages asked,
+// One client of the session walk, a browser with its cookies: signs in through the demo
+// (admin / merko), then walks the demo's pages while a working session of its own goes
+// from page to page with a cursor that goes on from page to page
+// (pages/sesion_paginas.php), several rounds. Prints one JSON line: pages asked,
 // pages whose working session was found, and the first faults.
 //   php session_walk.php --http=PORT --who=NAME [--rounds=N]      (a web server)
 //   php session_walk.php --fcgi=PORT --root=DIR --who=NAME [--rounds=N]   (php-fpm: the
@@ -45,7 +45,8 @@ function http(int $port, string $method, string $path, array $headers = [], stri
     return [$status, $h, $rest];
 }
 
-// A GET straight to php-fpm over FastCGI: the body of its answer.
+// A GET straight to php-fpm over FastCGI, with the browser's cookies: the body of its
+// answer (the cookies it sets go into the jar).
 function fcgi(int $port, string $script, string $query): string {
     $s = @stream_socket_client("tcp://127.0.0.1:$port", $errno, $errstr, 10);
     if (!$s) return "connect: $errstr";
@@ -59,6 +60,7 @@ function fcgi(int $port, string $script, string $query): string {
     foreach (['SCRIPT_FILENAME' => $script, 'SCRIPT_NAME' => '/' . basename($script), 'REQUEST_METHOD' => 'GET',
               'QUERY_STRING' => $query, 'REQUEST_URI' => '/' . basename($script) . "?$query",
               'DOCUMENT_ROOT' => dirname($script), 'SERVER_PROTOCOL' => 'HTTP/1.0', 'GATEWAY_INTERFACE' => 'CGI/1.1']
+             + (cookie_header() !== '' ? ['HTTP_COOKIE' => cookie_header()] : [])
              as $n => $v) $params .= $pair($n, $v);
     fwrite($s, $record(1, pack('nCx5', 1, 0)) . $record(4, $params) . $record(4, '') . $record(5, ''));
     $out = '';
@@ -73,27 +75,44 @@ function fcgi(int $port, string $script, string $query): string {
     }
     fclose($s);
     $parts = explode("\r\n\r\n", $out, 2);
+    foreach (explode("\r\n", $parts[0]) as $line)
+        if (stripos($line, 'Set-Cookie:') === 0) keep_cookie(trim(substr($line, 11)));
     return $parts[1] ?? $out;
 }
 
-function cookie_from(array $headers, string $cookie): string {
-    foreach ($headers['set-cookie'] ?? [] as $line) {
-        if (str_starts_with($line, 'PHPSESSID=')) return explode(';', $line)[0];
-    }
-    return $cookie;
+// The browser's cookies: PHP's session of the demo's sign-in and the module's own,
+// which binds the working sessions to this browser.
+$jar = [];
+function keep_cookie(string $line): void {
+    global $jar;
+    [$name, $value] = array_pad(explode('=', explode(';', $line)[0], 2), 2, '');
+    $jar[trim($name)] = $value;
+}
+function keep_cookies(array $headers): void {
+    foreach ($headers['set-cookie'] ?? [] as $line) keep_cookie($line);
+}
+function cookie_header(): string {
+    global $jar;
+    $pairs = [];
+    foreach ($jar as $name => $value) $pairs[] = "$name=$value";
+    return implode('; ', $pairs);
 }
 
 $http = isset($o['http']) ? (int)$o['http'] : 0;
-$cookie = '';
+// A GET of the browser over HTTP: [status, headers, body], its cookies kept.
+function browser_get(int $port, string $path): array {
+    $answer = http($port, 'GET', $path, cookie_header() !== '' ? ['Cookie' => cookie_header()] : []);
+    keep_cookies($answer[1]);
+    return $answer;
+}
 $walk_page = fn(string $query): string => $http
-    ? http($http, 'GET', "/sesion_paginas.php?$query", $cookie ? ['Cookie' => $cookie] : [])[2]
+    ? browser_get($http, "/sesion_paginas.php?$query")[2]
     : fcgi((int)$o['fcgi'], rtrim((string)$o['root'], '/') . '/sesion_paginas.php', $query);
 
 if ($http) {
-    [$status, $h] = http($http, 'GET', '/login.php');
-    $cookie = cookie_from($h, '');
-    [$status, $h] = http($http, 'POST', '/login.php', ['Cookie' => $cookie], 'usuario=admin&clave=merko');
-    $cookie = cookie_from($h, $cookie);
+    [$status, $h] = browser_get($http, '/login.php');
+    [$status, $h] = http($http, 'POST', '/login.php', ['Cookie' => cookie_header()], 'usuario=admin&clave=merko');
+    keep_cookies($h);
     if ($status !== 302 || ($h['location'][0] ?? '') !== 'index.php') fault("login answered $status");
 }
 $demo_pages = ['/index.php', '/cliente.php?id=1', '/pedidos.php', '/index.php?ciudad=Madrid'];
@@ -116,8 +135,7 @@ for ($round = 0; $round < $rounds; ++$round) {
         }
         if ($http) {
             $page = $demo_pages[($round + $paso) % count($demo_pages)];
-            [$status, $h, $body] = http($http, 'GET', $page, ['Cookie' => $cookie]);
-            $cookie = cookie_from($h, $cookie);
+            [$status, $h, $body] = browser_get($http, $page);
             ++$asked;
             if ($status !== 200 || !str_contains($body, '<span id="usuario">admin</span>'))
                 fault("$page answered $status" . ($status === 200 ? ' without the signed-in user' : ''));

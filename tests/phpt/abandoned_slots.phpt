@@ -31,10 +31,12 @@ foreach (['not set' => [], 'KETU_SLOT_IDLE_SECONDS 1' => ['KETU_SLOT_IDLE_SECOND
     echo "--- $name\n";
     $root = ketu_root();
     [$proc, $url] = serve($root, ['WWW_TIPOBD' => 'ODBC', 'WWW_DSN' => $dsn, 'WWW_GLOBAL' => '1'] + $env);
-    echo file_get_contents("$url/dies.php"), "\n";
-    echo file_get_contents("$url/next.php"), "\n";  // used a moment ago: not idle yet
+    // One browser: its session is its own, and it brings its cookie back.
+    $jar = [];
+    echo ketu_browser_get("$url/dies.php", $jar), "\n";
+    echo ketu_browser_get("$url/next.php", $jar), "\n";  // used a moment ago: not idle yet
     sleep(2);
-    echo file_get_contents("$url/next.php"), "\n";
+    echo ketu_browser_get("$url/next.php", $jar), "\n";
     // Stopped outright: what the test reads is on disk by now, and a PHP running with the
     // ThreadSanitizer runtime preloaded no longer acts on SIGTERM once it has served a page.
     proc_terminate($proc, 9);

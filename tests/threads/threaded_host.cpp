@@ -3,14 +3,17 @@
 // print what they got; the host checks each page's whole output against what it must
 // be, and that no two live pages ever hold the same session or cursor number.
 //
-//   threaded_host [--threads N] [--pages M] [--page rows|session|plain|documents]
-//                 [--extension ketu.so]
+//   threaded_host [--threads N] [--pages M]
+//                 [--page rows|session|plain|documents|browsers] [--extension ketu.so]
 //
 // rows: a session, a 10-row query on the table "thread_items" (id, nombre, importe;
 //       row i is i, "item-i", 7*i, for i = 1..200), its rows, the end;
 // session: a session and its end; plain: no call of the module (with or without it);
 // documents: a document of the page's own stored into the row of its thread in the table
-//       "thread_docs" (ID, DOC) and read back, byte for byte.
+//       "thread_docs" (ID, DOC) and read back, byte for byte;
+// browsers: the rows page as HTTP requests, each thread a browser that brings back the
+//       module's cookie; each page also tries the session and cursor of a page of
+//       another thread that is live, which must be refused while that page reads on.
 // The module reads its settings from the environment (WWW_ROOT, WWW_TIPOBD, WWW_DSN...).
 // Prints "pages=N seconds=S pages/s=R" and exits 0 when every page was right, else
 // prints the first wrong pages and exits 1.
@@ -41,7 +44,7 @@ namespace {
 constexpr int ITEMS = 200;
 constexpr int ROWS = 10;
 
-enum class Page { rows, session, plain, documents };
+enum class Page { rows, session, plain, documents, browsers };
 
 struct Options {
   int threads = 8;
@@ -71,6 +74,7 @@ struct PageState {
   std::string session;
   int cursor = 0;
   bool live = false;
+  std::string set_cookie;  // the module's cookie, when the response gave one
 };
 thread_local PageState* current = nullptr;
 
@@ -114,14 +118,63 @@ int page_deactivate() {
   return SUCCESS;
 }
 
-// Whatever PHP or the module sends to the server's log is a fault in these pages.
+// Whatever PHP or the module sends to the server's log is a fault in these pages, but
+// the refusals of the strangers' calls of the browsers' pages.
+std::atomic<long> refusals_logged{0};
+std::atomic<bool> refusals_expected{false};
 void page_log(const char* message, int) {
+  if (refusals_expected && std::strstr(message, " refused on session ")) {
+    ++refusals_logged;
+    return;
+  }
   fail(std::string("logged: ") + message);
 }
 
-std::string page_code(Page page, int first, int thread) {
+// The headers of a browser's page: its Set-Cookie of the module is kept for the thread.
+void page_send_header(sapi_header_struct* header, void*) {
+  static constexpr char prefix[] = "Set-Cookie: ketu_client=";
+  if (!header || !current || std::strncmp(header->header, prefix, sizeof prefix - 1) != 0) return;
+  const std::string line(header->header + 12, header->header_len - 12);
+  current->set_cookie = line.substr(0, line.find(';'));
+}
+
+// Another thread's live page, for a stranger's try: its session and cursor, or "".
+std::pair<std::string, int> someone_elses(const PageState& mine, unsigned seed) {
+  std::lock_guard guard(live_lock);
+  if (live_sessions.empty() || live_cursors.empty()) return {"", 0};
+  auto s = live_sessions.begin();
+  std::advance(s, seed % live_sessions.size());
+  auto c = live_cursors.begin();
+  std::advance(c, (seed / 7) % live_cursors.size());
+  if (*s == mine.session) return {"", 0};
+  return {*s, *c};
+}
+
+std::string page_code(Page page, int first, int thread, const std::string& other_session = "",
+                      int other_cursor = 0) {
   const std::string t = std::to_string(thread);
   switch (page) {
+    case Page::browsers:
+      // The stranger's calls come before the page reads its own rows: a call let
+      // through would read the other page's data, or consume one of its rows.
+      return "$s = daxdb_sesion();\n"
+             "$c = daxdb_exec($s, \"0\", \"select id, nombre, importe from thread_items where id >= " +
+             std::to_string(first) + " and id < " + std::to_string(first + ROWS) +
+             " order by id\");\n"
+             "echo \"live $s $c\\n\";\n"
+             "$os = '" + other_session + "'; $oc = '" + std::to_string(other_cursor) + "';\n"
+             "$x = [];\n"
+             "ob_start();\n"
+             "$refused = $os === '' || $os === $s || $oc === $c ||\n"
+             "    (daxdb_usuario($os) === false && daxdb_fetch($oc, $x) === '12' && $x === [] &&\n"
+             "     daxdb_informa($os, 'X', 'y', '') === false);\n"
+             "ob_end_clean();\n"
+             "echo $refused ? \"stranger refused\\n\" : \"stranger answered\\n\";\n"
+             "$row = [];\n"
+             "while (($rc = daxdb_fetch($c, $row)) === \"\") echo implode('|', $row), \"\\n\";\n"
+             "echo \"fetch=$rc\\n\";\n"
+             "echo \"end\\n\";\n"
+             "echo daxdb_end($s) ? \"ok\\n\" : \"not ended\\n\";\n";
     case Page::documents:
       return "$s = daxdb_sesion();\n"
              "echo \"live $s 0\\n\";\n"
@@ -167,7 +220,11 @@ std::string page_code(Page page, int first, int thread) {
 
 // The page's output after its "live" line.
 std::string expected_tail(Page page, int first) {
+  std::string head;
   switch (page) {
+    case Page::browsers:
+      head = "stranger refused\n";
+      break;
     case Page::documents:
       return "doc ok\nend\nok\n";
     case Page::plain:
@@ -180,7 +237,7 @@ std::string expected_tail(Page page, int first) {
   std::string out;
   for (int id = first; id < first + ROWS; ++id)
     out += std::to_string(id) + "|item-" + std::to_string(id) + "|" + std::to_string(7 * id) + "\n";
-  return out + "fetch=10\nend\nok\n";
+  return head + out + "fetch=10\nend\nok\n";
 }
 
 void check_page(const PageState& page, Page kind, int first, int thread, int number) {
@@ -188,7 +245,7 @@ void check_page(const PageState& page, Page kind, int first, int thread, int num
   if (kind != Page::plain) {
     const size_t eol = tail.find('\n');
     if (tail.rfind("live ", 0) != 0 || eol == std::string::npos || page.session.empty() ||
-        (kind == Page::rows && page.cursor <= 0)) {
+        ((kind == Page::rows || kind == Page::browsers) && page.cursor <= 0)) {
       fail("thread " + std::to_string(thread) + " page " + std::to_string(number) +
            ": no session or cursor:\n" + page.out);
       return;
@@ -200,14 +257,21 @@ void check_page(const PageState& page, Page kind, int first, int thread, int num
          std::to_string(first) + "):\n" + page.out);
 }
 
-void run_request(const std::string& code) {
+// cookie: null for a request without an HTTP client; else the Cookie header of a
+// browser's GET ("" before the browser has any).
+void run_request(const std::string& code, const std::string* cookie = nullptr) {
   SG(options) |= SAPI_OPTION_NO_CHDIR;
   if (php_request_startup() == FAILURE) {
     fail("request start-up failed");
     return;
   }
-  SG(headers_sent) = 1;
-  SG(request_info).no_headers = 1;
+  if (cookie) {
+    SG(request_info).request_method = "GET";
+    SG(request_info).cookie_data = cookie->empty() ? nullptr : const_cast<char*>(cookie->c_str());
+  } else {
+    SG(headers_sent) = 1;
+    SG(request_info).no_headers = 1;
+  }
   zend_try {
     zend_eval_stringl(code.data(), code.size(), nullptr, "page");
   }
@@ -218,12 +282,23 @@ void run_request(const std::string& code) {
 void request_thread(const Options& o, int thread) {
   (void)ts_resource(0);  // this thread's globals, made by each module's constructor
   unsigned seed = 12345u + static_cast<unsigned>(thread) * 7919u;
+  std::string cookie;  // the browser's cookie jar, in browsers pages
   for (int n = 0; n < o.pages; ++n) {
     seed = seed * 1103515245u + 12345u;
     const int first = 1 + static_cast<int>((seed >> 8) % (ITEMS - ROWS + 1));
     PageState page;
     current = &page;
-    run_request(page_code(o.page, first, thread));
+    if (o.page == Page::browsers) {
+      const auto [other_session, other_cursor] = someone_elses(page, seed);
+      run_request(page_code(o.page, first, thread, other_session, other_cursor), &cookie);
+      if (!page.set_cookie.empty()) {
+        if (!cookie.empty())
+          fail("thread " + std::to_string(thread) + " was given a second cookie");
+        cookie = page.set_cookie;
+      }
+    } else {
+      run_request(page_code(o.page, first, thread));
+    }
     current = nullptr;
     if (page.live) {
       std::lock_guard guard(live_lock);
@@ -255,6 +330,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.page = Page::plain;
     else if (a == "--page" && std::strcmp(value, "documents") == 0)
       o.page = Page::documents;
+    else if (a == "--page" && std::strcmp(value, "browsers") == 0)
+      o.page = Page::browsers;
     else
       return false;
   }
@@ -268,7 +345,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(
         stderr,
-        "usage: threaded_host [--threads N] [--pages M] [--page rows|session|plain|documents] "
+        "usage: threaded_host [--threads N] [--pages M] "
+        "[--page rows|session|plain|documents|browsers] "
         "[--extension ketu.so]\n");
     return 2;
   }
@@ -286,6 +364,8 @@ int main(int argc, char** argv) {
   php_embed_module.log_message = page_log;
   php_embed_module.flush = page_flush;
   php_embed_module.deactivate = page_deactivate;
+  php_embed_module.send_header = page_send_header;
+  refusals_expected = o.page == Page::browsers;
   if (php_embed_init(0, nullptr) == FAILURE) {
     std::fprintf(stderr, "threaded_host: PHP did not start\n");
     unlink(ini);
@@ -307,6 +387,7 @@ int main(int argc, char** argv) {
 
   const long pages = static_cast<long>(o.threads) * o.pages;
   std::printf("pages=%ld seconds=%.3f pages/s=%.0f\n", pages, seconds, pages / seconds);
+  if (o.page == Page::browsers) std::printf("refusals logged=%ld\n", refusals_logged.load());
   if (wrong_pages.load() == 0) return 0;
   std::fprintf(stderr, "threaded_host: %ld wrong pages; the first ones:\n", wrong_pages.load());
   for (const std::string& f : failures) std::fprintf(stderr, "--\n%s\n", f.c_str());

@@ -38,6 +38,13 @@ foreach(backend sqlite postgresql)
     endif()
   endforeach()
 endforeach()
+# Sessions bound to their browsers: each thread a browser, each page trying another's
+# live session and cursor while that page reads on.
+add_test(NAME threads_sqlite_browsers
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/threads/run_pages $<TARGET_FILE:threaded_host>
+                 $<TARGET_FILE:ketu> sqlite browsers 8 ${KETU_THREAD_PAGES})
+set_tests_properties(threads_sqlite_browsers PROPERTIES LABELS "threads;zts" TIMEOUT 900
+  ENVIRONMENT "${SANITIZED_HOST_ENV}")
 # The AS/400 link: every page's slot opens a link of its own to the stand-in and closes
 # it at the end. Each link leaves a loopback port in TIME_WAIT for a minute, and such a
 # port is refused to a server that would listen on it (the test clusters' ports lie in
