@@ -26,7 +26,7 @@ constexpr std::array<Directive, 12> DIRECTIVES{{
     {"ketu.password_mask", "KETU_PASSWORD_MASK", "0x2B", F::byte, R::at_use, true},
     {"ketu.scramble_plain", "KETU_SCRAMBLE_PLAIN", "", F::alphabet, R::at_use, true},
     {"ketu.scramble_coded", "KETU_SCRAMBLE_CODED", "", F::coded_alphabet, R::at_use, true},
-    {"ketu.session_binding", "KETU_SESSION_BINDING", "1", F::switch01, R::at_use, false},
+    {"ketu.session_binding", "KETU_SESSION_BINDING", "1", F::switch01, R::startup, false},
     {"ketu.tds_timeout", "KETU_TDS_TIMEOUT", "120", F::seconds, R::at_use, false},
     {"ketu.statement_cache", "KETU_STATEMENT_CACHE", "32", F::count, R::at_use, false},
 }};
