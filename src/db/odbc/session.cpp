@@ -30,7 +30,10 @@ std::string connection_string_value(const std::string& value) {
 }  // namespace
 
 OdbcConnections& connections(Process& p) {
-  if (!p.odbc) p.odbc = std::make_unique<OdbcConnections>();
+  if (!p.odbc) {
+    p.odbc = std::make_unique<OdbcConnections>();
+    p.odbc->kept.resize(MCURSOR + 1);
+  }
   return *p.odbc;
 }
 
