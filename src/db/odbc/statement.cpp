@@ -208,6 +208,9 @@ KeptRun run_kept(Process& p, int igene, int icursor, StatementCache& cache, Kept
   }
   c.kept[icursor] = {&k, &cache, a->hstmt};
   a->hstmt = k.stmt;
+  SQLLEN rows = 0;
+  if (odbc_ok(SQLRowCount(k.stmt, &rows)) && rows > StatementCache::BIG_RESULT)
+    cache.note_big_result(k.text);
   slot_log1f(p, igene,
              "daxdb_exec. rc=%d  (%d,%d,%d) SQL_SUCCESS,SQL_SUCESS_WITH_INFO,SQL_NO_DATA_FOUND\n",
              rc, 0, 1, 100);
@@ -295,6 +298,10 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
   SQLNumResultCols(a->hstmt, &ncol);
   a->ncol = ncol;
   slot_log1f(p, igene, "daxdb_exec. cursor=%d ncol=%d\n", icursor, a->ncol);
+  SQLLEN rows = 0;
+  if (cache && kind == StatementKind::keepable && odbc_ok(SQLRowCount(a->hstmt, &rows)) &&
+      rows > StatementCache::BIG_RESULT)
+    cache->note_big_result(sente);
   if (!describe_odbc_cursor(p, igene, icursor)) {
     p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
                             busca_post(p, igene, "REQUEST_URI"));

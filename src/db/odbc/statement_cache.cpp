@@ -147,7 +147,10 @@ KeptStatement* StatementCache::take(std::string_view text) {
   }
   auto it = found->second;
   KeptStatement* entry = it->get();
-  if (entry->in_use) return nullptr;
+  if (entry->in_use || entry->direct_only) {
+    entries_.splice(entries_.begin(), entries_, it);
+    return nullptr;
+  }
   entries_.splice(entries_.begin(), entries_, it);
   entry->in_use = true;
   kept_since_clear_ = true;
@@ -163,9 +166,25 @@ void StatementCache::give_back(KeptStatement* entry, bool ok) {
     return;
   }
   entry->in_use = false;
+  if (entry->direct_only && entry->stmt) {
+    SQLFreeHandle(SQL_HANDLE_STMT, entry->stmt);
+    entry->stmt = SQL_NULL_HSTMT;
+  }
   if (!ok) {
     auto found = index_.find(entry->text);
     if (found != index_.end()) drop_locked(found->second);
+  }
+}
+
+void StatementCache::note_big_result(std::string_view text) {
+  std::lock_guard guard(lock_);
+  auto found = index_.find(text);
+  if (found == index_.end()) return;
+  KeptStatement* entry = found->second->get();
+  entry->direct_only = true;
+  if (!entry->in_use && entry->stmt) {
+    SQLFreeHandle(SQL_HANDLE_STMT, entry->stmt);
+    entry->stmt = SQL_NULL_HSTMT;
   }
 }
 

@@ -9,8 +9,9 @@
 // the session (SET, USE, ALTER, CREATE, DROP, EXEC...) drops every kept statement of
 // its connection, except the same session statements run again in the same order (the
 // openings of cursors on the single connection repeat "use" and "set dateformat").
-// A text is prepared at its second run, so a statement run once (a big report) runs as
-// it always did. A kept statement whose execution fails is dropped and the text run
+// A text is prepared at its second run, so a statement run once runs as it always did,
+// and a text whose result has more than a thousand rows is never prepared (a big read
+// prepared on the server takes psqlODBC a second copy of its rows). A kept statement whose execution fails is dropped and the text run
 // directly, as it would have been; after each execution the result's shape (number,
 // names, types and sizes of its columns) is compared with the kept one, so a table
 // dropped and made again with other columns is described anew.
@@ -56,6 +57,7 @@ struct KeptStatement {
   SQLHSTMT stmt = SQL_NULL_HSTMT;  // none while the text has been seen only once
   bool in_use = false;
   bool dropped = false;  // no longer in the cache: freed when its cursor gives it back
+  bool direct_only = false;  // its result is big: always run directly (see note_big_result)
   std::vector<KeptColumn> columns;
   const WorkArea* bound_area = nullptr;  // whose column buffers its columns are bound to
 };
@@ -83,6 +85,11 @@ class StatementCache {
   // The cursor is done with the entry: its cursor is closed by the caller. ok false
   // drops it (its execution or preparation failed).
   void give_back(KeptStatement* entry, bool ok);
+  // The text's result had more than BIG_RESULT rows: it is run directly from now on and
+  // never prepared (psqlODBC keeps a second copy of every row of a result of a statement
+  // prepared on the server, which doubles the memory of a big read).
+  static constexpr SQLLEN BIG_RESULT = 1000;
+  void note_big_result(std::string_view text);
   // A session or schema statement was run on the connection.
   void session_statement(std::string_view text);
   // Drops every entry (entries in use are freed when given back).
