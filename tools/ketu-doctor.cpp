@@ -29,6 +29,7 @@
 
 #include "as400/link.h"
 #include "db/odbc/odbc.h"
+#include "db/odbc/statement_cache.h"
 #include "db/oracle/logon.h"
 #include "db/oracle/oci7.h"
 #include "db/password.h"
@@ -102,6 +103,7 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_IDOMAIN"},
     {"ADMIN"},
     {"KETU_SLOT_IDLE_SECONDS"},
+    {"KETU_STATEMENT_CACHE"},
     {"WWW_ENCRIP_BD", ReadBy::slot_ini},
     {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
     {"WWW_TNS", ReadBy::later_layer},
@@ -824,6 +826,20 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   else if (!idle.empty())
     r.say(L::warning, "KETU_SLOT_IDLE_SECONDS " + shown_text(idle) +
                           " is not a positive number of seconds: slots are never taken back");
+
+  const std::string kept = ketu::env_get("KETU_STATEMENT_CACHE");
+  if (!kept.empty()) {
+    const size_t n = ketu::statement_cache_capacity();
+    if (n == 0)
+      r.say(L::note, "KETU_STATEMENT_CACHE 0: ODBC statements are never kept prepared");
+    else if (std::to_string(n) == kept)
+      r.say(L::ok, strprintf("each ODBC connection keeps up to %zu statements prepared "
+                             "(KETU_STATEMENT_CACHE)", n));
+    else
+      r.say(L::warning, "KETU_STATEMENT_CACHE " + shown_text(kept) + " is not a number from 0 to "
+                            "10000: each ODBC connection keeps up to " + std::to_string(n) +
+                            " statements prepared");
+  }
 
   if (ketu::env_get("WWW_IWINDOWS") == "1") {
     if (ketu::env_get("ADMIN").starts_with('1'))
