@@ -8,6 +8,8 @@
 // A page reads the 10 rows of SQL and every value of them, then gives everything back:
 //   ketu         daxdb_sesion, daxdb_exec on a new cursor, daxdb_fetch until "10", daxdb_end
 //                (the module's connection, made at start-up from WWW_DSN, serves every page);
+//   oracle       the same calls on the Oracle product: its call layer's logon, made at
+//                start-up over the same driver, serves every page;
 //   pdo_sqlite   PDO's native SQLite driver on one connection made before the timer:
 //                query, fetch(PDO::FETCH_ASSOC) until false, the statement dropped;
 //   pdo_connect  the same with a new connection on every page (a PHP page without a
@@ -31,7 +33,7 @@ function fail(string $message): never {
 }
 
 [$impl, $dsn, $pages] = [$argv[1] ?? '', $argv[2] ?? '', (int)($argv[3] ?? 5000)];
-if ($dsn === '' || $pages <= 0) fail('usage: pages.php ketu|pdo_sqlite|pdo_connect|pdo_pgsql|odbc DSN [PAGES]');
+if ($dsn === '' || $pages <= 0) fail('usage: pages.php ketu|oracle|pdo_sqlite|pdo_connect|pdo_pgsql|odbc DSN [PAGES]');
 function dsn_entry(string $dsn, string $name): string {
     if (!preg_match('/(?:^|;)' . $name . '=([^;]+)/i', $dsn, $m)) fail("no $name= in '$dsn'");
     return $m[1];
@@ -41,6 +43,7 @@ $file = dsn_entry($dsn, 'Database');
 // Each page function reads one page and returns [rows, bytes].
 switch ($impl) {
     case 'ketu':
+    case 'oracle':
         $page = function (): array {
             $s = daxdb_sesion();
             $c = daxdb_exec($s, '0', SQL);

@@ -1,5 +1,5 @@
 --TEST--
-Statements kept prepared per connection read what a direct run reads: the same text again, texts differing in a literal, a table made again with other columns between runs, session statements, 10,000 texts, the cache switched off, and cursors that reuse a released area
+Statements kept prepared per connection (ODBC connections and the Oracle layer's logon) read what a direct run reads: the same text again, texts differing in a literal, a table made again with other columns between runs, session statements, 10,000 texts, the cache switched off, and cursors that reuse a released area
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; ?>
 --FILE--
@@ -10,7 +10,7 @@ CREATE TABLE t (n integer, code varchar(12), note varchar(300));
 INSERT INTO t VALUES (1, 'uno', 'primera'), (2, 'dos', 'segunda'), (3, 'tres', 'tercera');
 CREATE TABLE shape (a integer, b varchar(10));
 INSERT INTO shape VALUES (1, 'x');
-SQL);
+SQL, false, true);
 // The page stops once, so that the parent can make the table again with other columns
 // through a connection of its own between two runs of the same text. (The SQLite
 // driver describes the first run after such a change with the names it had before,
@@ -37,6 +37,9 @@ daxdb_fetch($c3, $r3);
 daxdb_fetch($c2, $r2);
 echo "two cursors: {$r2['n']} {$r3['n']}\n";
 for ($i = 0; $i < 2; $i++) echo "shape before: ", rows($s, $c, "select * from shape"), "\n";
+// The Oracle layer's logon reads in a transaction until its commit (SQLite keeps the
+// file locked meanwhile).
+if (getenv('WWW_TIPOBD') === 'ORACLE') daxdb_exec($s, $c, "commit work");
 echo "ready\n";
 fgets(STDIN);
 echo "shape after: ", rows($s, $c, "select * from shape"), "\n";
@@ -69,10 +72,7 @@ daxdb_diccio($c, $dic);
 echo "next session: ", json_encode($row), " ", json_encode($dic), "\n";
 daxdb_end($s);
 PHP;
-$change = [
-    'sqlite' => "DROP TABLE shape; CREATE TABLE shape (b varchar(40), c integer, a integer); INSERT INTO shape VALUES ('a much longer text value', 7, 2);",
-    'postgresql' => "DROP TABLE shape; CREATE TABLE shape (b varchar(40), c integer, a integer); INSERT INTO shape VALUES ('a much longer text value', 7, 2);",
-];
+$change = "DROP TABLE shape; CREATE TABLE shape (b varchar(40), c integer, a integer); INSERT INTO shape VALUES ('a much longer text value', 7, 2);";
 $modes = [
     'shared connection' => [],
     'a connection per cursor number, kept' => ['WWW_TIPO_ODBC' => '2', 'WWW_CERRARCUR' => '0', 'WWW_GLOBAL' => '3', 'WWW_CURSOR' => '6'],
@@ -81,6 +81,8 @@ $modes = [
 foreach ($modes as $mode => $env) {
     echo "--- $mode\n";
     foreach ($backends as $name => $b) {
+        // The Oracle layer has one logon whatever the ODBC connection mode says.
+        if (str_starts_with($name, 'oracle') && isset($env['WWW_TIPO_ODBC'])) continue;
         ketu_backend_sql($b, "DROP TABLE shape; CREATE TABLE shape (a integer, b varchar(10)); INSERT INTO shape VALUES (1, 'x');");
         $root = ketu_root();
         $child = ketu_start($root, $page, array_merge($b['env'], $env), true);
@@ -90,7 +92,7 @@ foreach ($modes as $mode => $env) {
             $head .= $line;
             if ($line === "ready\n") break;
         }
-        ketu_backend_sql($b, $change[$name]);
+        ketu_backend_sql($b, $change);
         fwrite($pipes[0], "\n");
         $r = ketu_finish($child);
         echo "== $name\n", $head, $r['out'];
@@ -134,6 +136,38 @@ shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c"
 made here: [{"z":"new"}] then {"z":""}
 10000 texts: wrong=0 grew under 8 MB after the first 1000: true
 next session: {"code":"dos"} ["code~A~12"]
+== oracle-sqlite
+same text 0: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 1: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 2: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+literal 1: [{"code":"uno"}] then {"code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+two cursors: 2 1
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+ready
+shape after: [{"a":"0","b":"7"}] then {"a":"","b":""}
+shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+made here: [{"z":"new"}] then {"z":""}
+10000 texts: wrong=0 grew under 8 MB after the first 1000: true
+next session: {"code":"dos"} []
+== oracle-postgresql
+same text 0: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 1: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 2: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+literal 1: [{"code":"uno"}] then {"code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+two cursors: 2 1
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+ready
+shape after: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+made here: [{"z":"new"}] then {"z":""}
+10000 texts: wrong=0 grew under 8 MB after the first 1000: true
+next session: {"code":"dos"} []
 --- a connection per cursor number, kept
 == sqlite
 same text 0: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
@@ -200,3 +234,35 @@ shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c"
 made here: [{"z":"new"}] then {"z":""}
 10000 texts: wrong=0 grew under 8 MB after the first 1000: true
 next session: {"code":"dos"} ["code~A~12"]
+== oracle-sqlite
+same text 0: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 1: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 2: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+literal 1: [{"code":"uno"}] then {"code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+two cursors: 2 1
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+ready
+shape after: [{"a":"0","b":"7"}] then {"a":"","b":""}
+shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+made here: [{"z":"new"}] then {"z":""}
+10000 texts: wrong=0 grew under 8 MB after the first 1000: true
+next session: {"code":"dos"} []
+== oracle-postgresql
+same text 0: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 1: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+same text 2: [{"n":"1","code":"uno"},{"n":"2","code":"dos"}] then {"n":"","code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+literal 1: [{"code":"uno"}] then {"code":""}
+literal 3: [{"code":"tres"}] then {"code":""}
+two cursors: 2 1
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+shape before: [{"a":"1","b":"x"}] then {"a":"","b":""}
+ready
+shape after: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+shape again: [{"b":"a much longer text value","c":"7","a":"2"}] then {"b":"","c":"","a":""}
+made here: [{"z":"new"}] then {"z":""}
+10000 texts: wrong=0 grew under 8 MB after the first 1000: true
+next session: {"code":"dos"} []

@@ -5,7 +5,8 @@
 // and define then read the result's own description, and oexec hands over what the
 // parse did. Preparing it on the server instead costs a driver that does so (psqlODBC)
 // a second copy of every row. A statement with markers is prepared, bound and run at
-// oexec.
+// oexec. A plain SELECT seen before on the logon runs from a statement kept prepared
+// (db/oracle/kept_statements.h) unless its result is big.
 //
 // Text defines are bound to the statement's columns, so a fetch writes each value
 // straight into the caller's variable. Number defines are bound as text into a small
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "db/odbc/call.h"
+#include "db/oracle/kept_statements.h"
 #include "db/oracle/logon.h"
 #include "platform/text.h"
 
@@ -38,6 +40,7 @@ struct OciLogon {
   bool oracle = false;
   std::mutex call_lock;
   std::string error_text;
+  KeptStatements kept;  // of this connection: freed before it disconnects
 };
 
 namespace {
@@ -63,7 +66,7 @@ struct OciCursor {
   OciLogon* logon = nullptr;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   Kind kind = Kind::statement;
-  bool prepared = false;      // with markers: prepared, run at oexec
+  bool prepared = false;      // with markers (or kept): prepared, run at oexec
   bool ran_at_parse = false;  // without: run at oparse, oexec hands it over
   std::string text;           // the statement, to run again at a second oexec
   bool fetchable = false;     // executed, with rows still to read
@@ -73,6 +76,7 @@ struct OciCursor {
   std::vector<Define> defines;
   std::deque<SQLLEN> param_lengths;
   std::string error_text;
+  KeptHold kept;  // the kept statement stmt runs meanwhile
 };
 
 namespace {
@@ -282,12 +286,14 @@ int olog(Lda* lda, const char* uid, const char* pswd, const char* conn) {
   }
   g->serialized = calls_need_serializing(g->odbc.dbc);
   g->oracle = g->odbc.dbms_name.find("Oracle") != std::string::npos;
+  g->kept = make_kept_statements();
   lda->rc = 0;
   return 0;
 }
 
 int ologof(Lda* lda) {
   if (OciLogon* g = lda->logon) {
+    g->kept.reset();
     odbc_logoff(g->odbc);
     delete g;
   }
@@ -336,6 +342,7 @@ int oclose(Cda* cda) {
   if (OciCursor* c = cda->cursor) {
     {
       Calls calls(c->logon);
+      give_back_kept_statement(c->kept, c->stmt);
       SQLFreeHandle(SQL_HANDLE_STMT, c->stmt);
     }
     delete c;
@@ -351,6 +358,10 @@ void oforget(Cda* cda) {
 int oparse(Cda* cda, const char* sql) {
   OciCursor* c = cda->cursor;
   if (!c) return closed_cursor(cda);
+  if (c->kept.entry) {
+    Calls calls(c->logon);
+    give_back_kept_statement(c->kept, c->stmt);
+  }
   cda->ft = 0;
   c->defines.clear();
   c->param_lengths.clear();
@@ -369,10 +380,15 @@ int oparse(Cda* cda, const char* sql) {
   auto* text = reinterpret_cast<SQLCHAR*>(c->text.data());
   SQLRETURN rc;
   if (c->text.find('?') == std::string::npos) {
-    rc = SQLExecDirect(c->stmt, text, SQL_NTS);
-    // A statement that touches no row has done what it was asked.
-    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
-      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+    if (run_kept_statement(c->logon->kept.get(), c->logon->odbc.dbc, c->text, c->kept, c->stmt)) {
+      c->prepared = true;  // a second oexec executes it again
+    } else {
+      rc = SQLExecDirect(c->stmt, text, SQL_NTS);
+      // A statement that touches no row has done what it was asked.
+      if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+        return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+      note_direct_run(c->logon->kept.get(), c->text, c->stmt);
+    }
     c->ran_at_parse = true;
   } else {
     rc = SQLPrepare(c->stmt, text, SQL_NTS);
@@ -388,7 +404,7 @@ int oparse(Cda* cda, const char* sql) {
 
 int obndrn(Cda* cda, int position, const char* value, int length) {
   OciCursor* c = cda->cursor;
-  if (!c || !c->prepared)
+  if (!c || !c->prepared || c->kept.entry)
     return set_code(cda, oci::NO_DRIVER_CODE, "no statement with markers parsed");
   while (c->param_lengths.size() < static_cast<size_t>(position)) c->param_lengths.push_back(0);
   SQLLEN& n = c->param_lengths[position - 1];
