@@ -831,13 +831,13 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   if (!kept.empty()) {
     const size_t n = ketu::statement_cache_capacity();
     if (n == 0)
-      r.say(L::note, "KETU_STATEMENT_CACHE 0: ODBC statements are never kept prepared");
+      r.say(L::note, "KETU_STATEMENT_CACHE 0: statements are never kept prepared (ODBC connections, Oracle logon)");
     else if (std::to_string(n) == kept)
-      r.say(L::ok, strprintf("each ODBC connection keeps up to %zu statements prepared "
-                             "(KETU_STATEMENT_CACHE)", n));
+      r.say(L::ok, strprintf("each ODBC connection and the Oracle logon keep up to %zu statements "
+                             "prepared (KETU_STATEMENT_CACHE)", n));
     else
       r.say(L::warning, "KETU_STATEMENT_CACHE " + shown_text(kept) + " is not a number from 0 to "
-                            "10000: each ODBC connection keeps up to " + std::to_string(n) +
+                            "10000: each ODBC connection and the Oracle logon keep up to " + std::to_string(n) +
                             " statements prepared");
   }
 
