@@ -72,16 +72,16 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor) {
 
 namespace {
 
-// The cache of the connection the cursor's statements run on, made with it; nullptr
-// when nothing is kept.
+// The cache of the connection the cursor's statements run on; nullptr when nothing is
+// kept. The single connection's is made with it at start-up, and the table of the
+// per-cursor ones is sized there too: threads run pages at once, and only the holder of
+// a cursor number touches that number's cache.
 StatementCache* cache_for(Process& p, int icursor) {
   OdbcConnections& c = connections(p);
-  if (p.settings.tipodbc != 2) {
-    if (!c.shared_cache && c.hdbc) c.shared_cache = std::make_unique<StatementCache>(statement_cache_capacity());
-    return c.shared_cache.get();
-  }
-  if (icursor <= 0 || icursor >= static_cast<int>(c.ghdbc.size()) || !c.ghdbc[icursor]) return nullptr;
-  if (c.gcache.size() <= static_cast<size_t>(icursor)) c.gcache.resize(c.ghdbc.size());
+  if (p.settings.tipodbc != 2) return c.shared_cache.get();
+  if (icursor <= 0 || icursor >= static_cast<int>(c.ghdbc.size()) ||
+      icursor >= static_cast<int>(c.gcache.size()) || !c.ghdbc[icursor])
+    return nullptr;
   if (!c.gcache[icursor]) c.gcache[icursor] = std::make_unique<StatementCache>(statement_cache_capacity());
   return c.gcache[icursor].get();
 }
