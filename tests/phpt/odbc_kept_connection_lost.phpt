@@ -1,5 +1,5 @@
 --TEST--
-A connection lost with statements kept on it: the kept statements go with it, the page gets the driver's error, and a connection made again prepares them again
+A connection lost with statements kept on it (ODBC connections, the Oracle layer's logon): the kept statements go with it, the page gets the driver's error, and a connection made again prepares them again
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_CLUSTER') || !getenv('KETU_PG_DSN')) die('skip no PostgreSQL cluster'); ?>
 --FILE--
@@ -32,6 +32,9 @@ PHP;
 $modes = [
     'a connection made at each opening' => ['WWW_TIPO_ODBC' => '2', 'WWW_CERRARCUR' => '1', 'WWW_GLOBAL' => '3', 'WWW_CURSOR' => '4'],
     'the shared connection' => [],
+    // The Oracle product's one logon, over the same database.
+    "the Oracle layer's logon" => ['WWW_TIPOBD' => 'ORACLE', 'WWW_TNS' => preg_replace('/;?(UID|PWD)=[^;]*/', '', $pg['dsn']),
+                                   'WWW_NOMBREBD' => 'ketu', 'WWW_PASSWD' => 'ketu-secret'],
 ];
 foreach ($modes as $mode => $env) {
     echo "--- $mode\n";
@@ -62,6 +65,16 @@ again: rc_nonzero=false uno,dos
 still here
 rc=0
 --- the shared connection
+kept 0: rc_nonzero=false uno,dos
+kept 1: rc_nonzero=false uno,dos
+kept 2: rc_nonzero=false uno,dos
+ready
+after the loss: rc_nonzero=true 
+next session: rc_nonzero=true 
+again: rc_nonzero=true 
+still here
+rc=0
+--- the Oracle layer's logon
 kept 0: rc_nonzero=false uno,dos
 kept 1: rc_nonzero=false uno,dos
 kept 2: rc_nonzero=false uno,dos
