@@ -82,7 +82,8 @@ StatementCache* cache_for(Process& p, int icursor) {
   if (icursor <= 0 || icursor >= static_cast<int>(c.ghdbc.size()) ||
       icursor >= static_cast<int>(c.gcache.size()) || !c.ghdbc[icursor])
     return nullptr;
-  if (!c.gcache[icursor]) c.gcache[icursor] = std::make_unique<StatementCache>(statement_cache_capacity());
+  if (!c.gcache[icursor])
+    c.gcache[icursor] = std::make_unique<StatementCache>(statement_cache_capacity());
   return c.gcache[icursor].get();
 }
 
@@ -149,7 +150,8 @@ void keep_description(KeptStatement& k, const WorkArea* a, SQLHSTMT stmt) {
 // The kept description into the cursor's column entries, as describe_odbc_cursor
 // would have left them, bound again when the statement was bound to another area.
 void restore_description(const KeptStatement& k, WorkArea* a, SQLHSTMT stmt, bool bind) {
-  a->columns_written = std::max<int32_t>(a->columns_written, static_cast<int32_t>(k.columns.size()));
+  a->columns_written =
+      std::max<int32_t>(a->columns_written, static_cast<int32_t>(k.columns.size()));
   for (size_t i = 0; i < k.columns.size(); ++i) {
     const KeptColumn& kc = k.columns[i];
     ColumnEntry& col = a->sql_def[i];

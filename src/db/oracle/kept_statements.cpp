@@ -26,8 +26,8 @@ void note_big_result(StatementCache& kept, const std::string& text, SQLHSTMT stm
 
 }  // namespace
 
-bool run_kept_statement(StatementCache* kept, SQLHDBC dbc, const std::string& text,
-                        KeptHold& hold, SQLHSTMT& stmt) {
+bool run_kept_statement(StatementCache* kept, SQLHDBC dbc, const std::string& text, KeptHold& hold,
+                        SQLHSTMT& stmt) {
   if (!kept) return false;
   switch (statement_kind(text)) {
     case StatementKind::neutral:

@@ -47,8 +47,8 @@ struct KeptHold {
 // not a plain SELECT, seen for the first time, in use by another cursor, or its kept
 // form failed (then dropped, and the failure rolled back as a failed statement is).
 // A session or schema statement drops the connection's kept statements here.
-bool run_kept_statement(StatementCache* kept, SQLHDBC dbc, const std::string& text,
-                        KeptHold& hold, SQLHSTMT& stmt);
+bool run_kept_statement(StatementCache* kept, SQLHDBC dbc, const std::string& text, KeptHold& hold,
+                        SQLHSTMT& stmt);
 // After a direct run of text on stmt: a big result is never prepared.
 void note_direct_run(StatementCache* kept, const std::string& text, SQLHSTMT stmt);
 // The cursor is done with its kept statement (its next parse, its close): the result is
