@@ -8,13 +8,20 @@
 // A page reads the 10 rows of SQL and every value of them, then gives everything back:
 //   ketu         daxdb_sesion, daxdb_exec on a new cursor, daxdb_fetch until "10", daxdb_end
 //                (the module's connection, made at start-up from WWW_DSN, serves every page);
+//   oracle       the same calls on the Oracle product: its call layer's logon, made at
+//                start-up over the same driver, serves every page;
 //   pdo_sqlite   PDO's native SQLite driver on one connection made before the timer:
 //                query, fetch(PDO::FETCH_ASSOC) until false, the statement dropped;
 //   pdo_connect  the same with a new connection on every page (a PHP page without a
 //                persistent connection);
 //   odbc         ext/odbc through the same ODBC driver as ketu, on one connection made
-//                before the timer: odbc_exec, odbc_fetch_array until false, odbc_free_result.
-// DSN is the ODBC connection string; the SQLite file for PDO is its Database= entry.
+//                before the timer: odbc_exec, odbc_fetch_array until false, odbc_free_result;
+//   pdo_pgsql    PDO's native PostgreSQL driver on one connection made before the timer,
+//                in its fastest mode (emulated prepares: one round trip a query):
+//                query, fetch(PDO::FETCH_ASSOC) until false, the statement dropped.
+// DSN is the ODBC connection string; the SQLite file for PDO is its Database= entry, the
+// PostgreSQL server, port, database and login for pdo_pgsql its Server, Port, Database,
+// UID and PWD entries.
 // 200 unrecorded pages warm every cache first.
 
 const SQL = 'SELECT id, code, name, city, amount, price, qty, created, updated, note FROM t WHERE id <= 10';
@@ -26,13 +33,17 @@ function fail(string $message): never {
 }
 
 [$impl, $dsn, $pages] = [$argv[1] ?? '', $argv[2] ?? '', (int)($argv[3] ?? 5000)];
-if ($dsn === '' || $pages <= 0) fail('usage: pages.php ketu|pdo_sqlite|pdo_connect|odbc DSN [PAGES]');
-if (!preg_match('/(?:^|;)Database=([^;]+)/i', $dsn, $m)) fail("no Database= in '$dsn'");
-$file = $m[1];
+if ($dsn === '' || $pages <= 0) fail('usage: pages.php ketu|oracle|pdo_sqlite|pdo_connect|pdo_pgsql|odbc DSN [PAGES]');
+function dsn_entry(string $dsn, string $name): string {
+    if (!preg_match('/(?:^|;)' . $name . '=([^;]+)/i', $dsn, $m)) fail("no $name= in '$dsn'");
+    return $m[1];
+}
+$file = dsn_entry($dsn, 'Database');
 
 // Each page function reads one page and returns [rows, bytes].
 switch ($impl) {
     case 'ketu':
+    case 'oracle':
         $page = function (): array {
             $s = daxdb_sesion();
             $c = daxdb_exec($s, '0', SQL);
@@ -65,6 +76,21 @@ switch ($impl) {
         } else {
             $page = fn() => $read($connect());
         }
+        break;
+    case 'pdo_pgsql':
+        $pdo = new PDO(sprintf('pgsql:host=%s;port=%s;dbname=%s', dsn_entry($dsn, 'Server'),
+                               dsn_entry($dsn, 'Port'), dsn_entry($dsn, 'Database')),
+                       dsn_entry($dsn, 'UID'), dsn_entry($dsn, 'PWD'),
+                       [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => true]);
+        $page = function () use ($pdo): array {
+            $st = $pdo->query(SQL);
+            $rows = $bytes = 0;
+            while (($r = $st->fetch(PDO::FETCH_ASSOC)) !== false) {
+                ++$rows;
+                foreach ($r as $v) $bytes += strlen((string)$v);
+            }
+            return [$rows, $bytes];
+        };
         break;
     case 'odbc':
         $conn = odbc_connect($dsn, '', '') or fail('odbc_connect: ' . odbc_errormsg());

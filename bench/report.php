@@ -26,7 +26,7 @@ foreach (file($results, FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $line)
     match ($kind) {
         'fetch' => $fetch[$backend][$r['impl']][] = $r,
         'cursors' => $cursors[$backend][$r['impl']][] = $r,
-        'pages' => $pages[$r['impl']][] = $r,
+        'pages' => $pages[$backend][$r['impl']][] = $r,
         'memory' => $memory[] = $r,
     };
 }
@@ -88,27 +88,35 @@ if ($cursors) {
     }
 }
 
-if ($pages) {
-    $out .= "\n== small pages on SQLite: a page reads 10 rows x 10 columns (medians of interleaved rounds)\n";
+foreach ($pages as $backend => $by_impl) {
+    $out .= "\n== small pages on $backend: a page reads 10 rows x 10 columns (medians of interleaved rounds)\n";
     $out .= sprintf("%-12s %8s %12s %19s %12s\n", 'impl', 'rounds', 'pages/s', 'min..max', 'us/page');
     $rate = [];
-    $first = null;
-    foreach ($pages as $impl => $runs) {
+    $first = [];
+    foreach ($by_impl as $impl => $runs) {
         $r = array_column($runs, 'pages_per_s');
         $rate[$impl] = median($r);
         $out .= sprintf("%-12s %8d %12.0f %19s %12.1f\n", $impl, count($runs), $rate[$impl],
                         sprintf('%.0f..%.0f', min($r), max($r)), 1e6 / $rate[$impl]);
+        // The Oracle product shows decimals with two digits: its pages read other bytes.
+        $family = $impl === 'oracle' ? 'oracle' : 'others';
         foreach ($runs as $run) {
-            $first ??= $run;
-            if ($run['bytes'] / $run['pages'] !== $first['bytes'] / $first['pages']) {
-                $problems[] = "pages/$impl read {$run['bytes']} bytes in {$run['pages']} pages; expected " .
-                              $first['bytes'] / $first['pages'] . " a page";
+            $first[$family] ??= $run;
+            $expected = $first[$family]['bytes'] / $first[$family]['pages'];
+            if ($run['bytes'] / $run['pages'] !== $expected) {
+                $problems[] = "pages/$backend/$impl read {$run['bytes']} bytes in {$run['pages']} pages; expected " .
+                              $expected . " a page";
             }
         }
     }
-    foreach (['pdo_sqlite', 'pdo_connect', 'odbc'] as $other) {
+    foreach (['pdo_sqlite', 'pdo_pgsql', 'pdo_connect', 'odbc'] as $other) {
         if (isset($rate['ketu'], $rate[$other])) {
             $out .= sprintf("ketu/%-12s pages/s %s\n", $other, ratio($rate['ketu'], $rate[$other]));
+        }
+    }
+    foreach (['pdo_sqlite', 'pdo_pgsql', 'ketu'] as $other) {
+        if (isset($rate['oracle'], $rate[$other])) {
+            $out .= sprintf("oracle/%-10s pages/s %s\n", $other, ratio($rate['oracle'], $rate[$other]));
         }
     }
 }

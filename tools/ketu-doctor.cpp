@@ -35,6 +35,7 @@
 #include "as400/link.h"
 #include "db/database_name.h"
 #include "db/odbc/odbc.h"
+#include "db/odbc/statement_cache.h"
 #include "db/oracle/logon.h"
 #include "db/oracle/oci7.h"
 #include "db/password.h"
@@ -118,6 +119,7 @@ constexpr KnownSetting kSettings[] = {
     {"ADMIN"},
     {"KETU_SLOT_IDLE_SECONDS"},
     {"KETU_SESSION_BINDING"},
+    {"KETU_STATEMENT_CACHE"},
     {"WWW_ENCRIP_BD", ReadBy::slot_ini},
     {"WWW_ENCRIP_PASS", ReadBy::slot_ini},
     {"WWW_TNS", ReadBy::later_layer},
@@ -1115,6 +1117,20 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
     r.say(L::warning,
           "KETU_SESSION_BINDING 0: sessions are bound to nobody; any request that names a "
           "session number uses that session, its user and its cursors' rows");
+
+  const std::string kept = ketu::env_get("KETU_STATEMENT_CACHE");
+  if (!kept.empty()) {
+    const size_t n = ketu::statement_cache_capacity();
+    if (n == 0)
+      r.say(L::note, "KETU_STATEMENT_CACHE 0: statements are never kept prepared (ODBC connections, Oracle logon)");
+    else if (std::to_string(n) == kept)
+      r.say(L::ok, strprintf("each ODBC connection and the Oracle logon keep up to %zu statements "
+                             "prepared (KETU_STATEMENT_CACHE)", n));
+    else
+      r.say(L::warning, "KETU_STATEMENT_CACHE " + shown_text(kept) + " is not a number from 0 to "
+                            "10000: each ODBC connection and the Oracle logon keep up to " + std::to_string(n) +
+                            " statements prepared");
+  }
 
   if (ketu::env_get("WWW_IWINDOWS") == "1") {
     if (ketu::env_get("ADMIN").starts_with('1'))

@@ -1,6 +1,11 @@
 #include "db/cursor_table.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "module/secrets.h"
 #include "platform/pages.h"
@@ -25,6 +30,7 @@ template <size_t Size>
 struct Blocks {
   void* take() { return std::calloc(1, Size); }
   void give_back(void* block) { std::free(block); }
+  void give_back_cleared(void* block) { std::free(block); }
 };
 #else
 template <size_t Size>
@@ -32,6 +38,7 @@ struct Blocks {
   ZeroBlockPool pool{Size, KEPT_AREAS};
   void* take() { return pool.take(); }
   void give_back(void* block) { pool.give_back(block); }
+  void give_back_cleared(void* block) { pool.give_back_cleared(block); }
 };
 #endif
 
@@ -49,8 +56,30 @@ Blocks<BUF400_BYTES>& buffers400() {
 WorkArea* allocate_area() {
   return static_cast<WorkArea*>(areas().take());
 }
-void free_area(WorkArea* area) {
-  areas().give_back(area);
+void free_area(WorkArea* area, bool writes_tracked) {
+  if (!area) return;
+  if (writes_tracked && clear_written(area))
+    areas().give_back_cleared(area);
+  else
+    areas().give_back(area);
+}
+
+bool clear_written(WorkArea* a) {
+  const int columns = std::clamp(a->columns_written, 0, MDEF);
+  // A result this wide is given back to the system rather than zeroed in place.
+  if (offsetof(WorkArea, sql_def) + sizeof(ColumnEntry) * static_cast<size_t>(columns) >
+      ZeroBlockPool::HEAD_PAGES * static_cast<size_t>(sysconf(_SC_PAGESIZE)))
+    return false;
+  for (int i = 0; i < columns; ++i) {
+    ColumnEntry& col = a->sql_def[i];
+    const size_t extent =
+        std::clamp<size_t>(static_cast<size_t>(std::max(col.written_extent, 0)), 1, sizeof col.valor);
+    std::memset(col.valor, 0, extent);
+    std::memset(&col, 0, offsetof(ColumnEntry, valor));
+  }
+  std::memset(a->ssql, 0, strnlen(a->ssql, sizeof a->ssql - 1) + 1);
+  std::memset(a, 0, offsetof(WorkArea, ssql));
+  return true;
 }
 char* allocate_buf400() {
   return static_cast<char*>(buffers400().take());

@@ -40,6 +40,8 @@ struct ColumnEntry {  // sql_def[i]
   uint16_t rcode;
   int32_t odbc_precision;
   int32_t odbc_scale;
+  // Bytes of valor a layer that tracks its writes may have written (see clear_written).
+  int32_t written_extent;
   // One byte more than the largest value, for the terminator of a value that fills
   // MAX_ITEM_BUFFER_SIZE whole.
   char valor[MAX_ITEM_BUFFER_SIZE + 1];
@@ -52,6 +54,8 @@ struct WorkArea {
   alignas(8) unsigned char cda[64];  // the Oracle cursor data area, opaque outside its layer
   int32_t ncolumnas;
   int32_t error;
+  // Column entries a layer that tracks its writes has written, for clear_written.
+  int32_t columns_written;
   char serror[MAX_SERROR];
   char ssql[30000];
   ColumnEntry sql_def[MDEF];
@@ -93,7 +97,15 @@ std::string_view shown_value(const ColumnEntry& col);
 // Zero-filled blocks whose untouched pages cost nothing, given back whole at release;
 // nullptr when the system has no memory for one.
 WorkArea* allocate_area();
-void free_area(WorkArea* area);
+// writes_tracked: only a layer that keeps columns_written and written_extent (ODBC)
+// wrote into the area, so clear_written alone makes it clean for the next cursor.
+void free_area(WorkArea* area, bool writes_tracked = false);
+
+// What a cursor of a tracking layer wrote, zeroed: the header, the statement text up to
+// its terminator (every reader reads it as a string), and of each column written its
+// fixed fields and the bytes of its value buffer a fetch may have filled. False when
+// that is more than the head of the area, which then goes back to the system instead.
+bool clear_written(WorkArea* area);
 char* allocate_buf400();
 void free_buf400(char* buf);
 

@@ -43,6 +43,18 @@ void for_each_cursor_layer(const Process& p, Fn&& fn) {
   }
 }
 
+// Whether only the ODBC layer writes the process's work areas: it keeps track of the
+// columns and value bytes it wrote, so a released area is cleared by just those.
+bool area_writes_tracked(const Process& p) {
+  bool odbc = false;
+  for (Product product : cursor_products(p)) {
+    if (product == Product::none) break;
+    if (product != Product::odbc) return false;
+    odbc = true;
+  }
+  return odbc;
+}
+
 // Step 4 of nuevo_cursor: the entry's area (and AS/400 buffer). False, with nothing
 // kept, when the system has no memory for them.
 bool allocate_entry_areas(Process& p, int igene, int icursor) {
@@ -170,7 +182,7 @@ Released release_entry(Process& p, int igene, int icursor) {
       for_each_cursor_layer(p, [&](const ProductLayer& l) {
         if (l.free_area_handles) l.free_area_handles(p, icursor);
       });
-    free_area(e.area);
+    free_area(e.area, area_writes_tracked(p));
     e.area = nullptr;
     if (e.buf400) free_buf400(e.buf400);
     e.buf400 = nullptr;

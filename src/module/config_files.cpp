@@ -4,6 +4,7 @@
 
 #include "module/host.h"
 #include "module/process.h"
+#include "platform/absent_files.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
@@ -113,9 +114,11 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   if (!p.slot_in_table(igene)) return;
   General& g = p.general[igene];
   g.cargado = 1;
-  LocalTime now = local_now();
-  slot_log1f(p, igene, "%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
-             time_hhmmss(now).c_str());
+  if (p.io_test() == 1) {
+    LocalTime now = local_now();
+    slot_log1f(p, igene, "%s %s --- cargar_entorno. inicio ...\n", date_mmddyy(now).c_str(),
+               time_hhmmss(now).c_str());
+  }
   // The page's choice first, then the server's, for each of the two names.
   std::string name = busca_post(p, igene, "DAXINI");
   if (name.empty()) name = env_get("DAXINI");
@@ -146,16 +149,19 @@ void cargar_entorno(Process& p, Host& host, int igene) {
   slot_log1(p, igene, "cargar_entorno. saux: " + path);
   slot_log_anyf(p, igene, "Carga entorno: %s\n", path.c_str());
   bool overflow = false, names_full = false;
-  for_each_config_line(path, [&](std::string_view line) {
-    if (auto var = parse_entorno_line(line)) {
-      auto result = g.entorno->append(var->name, var->value);
-      if (result == VariableBlock::Append::values_full) {
-        overflow = true;
-        return false;
+  // Most sites have no slot file: its absence is remembered while its folder is unchanged.
+  read_unless_absent(path, [&] {
+    return for_each_config_line(path, [&](std::string_view line) {
+      if (auto var = parse_entorno_line(line)) {
+        auto result = g.entorno->append(var->name, var->value);
+        if (result == VariableBlock::Append::values_full) {
+          overflow = true;
+          return false;
+        }
+        if (result == VariableBlock::Append::names_full) names_full = true;
       }
-      if (result == VariableBlock::Append::names_full) names_full = true;
-    }
-    return true;
+      return true;
+    });
   });
   if (names_full)
     slot_log_any(p, igene,

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
 
 namespace ketu {
 
@@ -17,10 +19,20 @@ size_t page_size() {
 }
 
 // A written page of a block that is not resident may sit in swap with its old bytes,
-// and residency cannot tell it from a page never written.
+// and residency cannot tell it from a page never written. Swap is switched on or off
+// rarely, so the answer is asked again at most once a second (the coarse clock is read
+// without a system call), not at every block given back.
 bool system_has_swap() {
-  struct sysinfo info {};
-  return sysinfo(&info) != 0 || info.totalswap != 0;
+  static std::atomic<long> checked_at{-1};
+  static std::atomic<bool> has_swap{true};
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (checked_at.load(std::memory_order_relaxed) != now.tv_sec) {
+    struct sysinfo info {};
+    has_swap.store(sysinfo(&info) != 0 || info.totalswap != 0, std::memory_order_relaxed);
+    checked_at.store(now.tv_sec, std::memory_order_relaxed);
+  }
+  return has_swap.load(std::memory_order_relaxed);
 }
 
 // On a private anonymous mapping the pages dropped by MADV_DONTNEED read as zero again.
@@ -72,6 +84,18 @@ void ZeroBlockPool::give_back(void* block) {
   };
   // Cleared outside the lock: clearing is the slow part, and the block is nobody's.
   if (has_room() && clear(block)) {
+    std::lock_guard guard(lock_);
+    if (kept_.size() < keep_) {
+      kept_.push_back(block);
+      return;
+    }
+  }
+  unmap_pages(block, size_);
+}
+
+void ZeroBlockPool::give_back_cleared(void* block) {
+  if (!block) return;
+  {
     std::lock_guard guard(lock_);
     if (kept_.size() < keep_) {
       kept_.push_back(block);

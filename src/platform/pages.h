@@ -40,6 +40,9 @@ class ZeroBlockPool {
   // A zero-filled block, or nullptr when the system has no memory for one.
   void* take();
   void give_back(void* block);
+  // A block its owner has made zero again everywhere it wrote: kept as it is when there
+  // is room, else given back to the system.
+  void give_back_cleared(void* block);
   // Blocks kept for the next takers.
   size_t kept() const;
 

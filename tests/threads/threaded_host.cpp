@@ -285,7 +285,9 @@ void request_thread(const Options& o, int thread) {
   std::string cookie;  // the browser's cookie jar, in browsers pages
   for (int n = 0; n < o.pages; ++n) {
     seed = seed * 1103515245u + 12345u;
-    const int first = 1 + static_cast<int>((seed >> 8) % (ITEMS - ROWS + 1));
+    // A few statement texts, so that the threads run the same text at once on the same
+    // connection (and its kept statement) as often as they run texts of their own.
+    const int first = 1 + static_cast<int>((seed >> 8) % 16) * ((ITEMS - ROWS) / 16);
     PageState page;
     current = &page;
     if (o.page == Page::browsers) {

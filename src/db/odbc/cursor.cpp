@@ -15,6 +15,7 @@ namespace ketu {
 void run_session_statement(Process& p, int igene, int icursor, const std::string& sql) {
   WorkArea* a = p.cursor[icursor].area;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
+  note_session_statement(p, icursor, sql);
   SQLRETURN rc =
       SQLExecDirect(a->hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
@@ -67,10 +68,17 @@ Disconnected disconnect_and_free(OdbcConnections& c, SQLHDBC& dbc) {
   return r;
 }
 
+// The statements kept on a cursor number's own connection, freed before it disconnects.
+void drop_per_cursor_cache(OdbcConnections& c, int icursor) {
+  if (icursor < static_cast<int>(c.gcache.size())) c.gcache[icursor].reset();
+}
+
 // Drops the per-cursor statement and connection of an entry before it connects anew.
 void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   OdbcConnections& c = connections(p);
   WorkArea* a = p.cursor[icursor].area;
+  give_back_kept_statement(p, icursor);
+  drop_per_cursor_cache(c, icursor);
   if (a && a->hstmt) {
     const long shown = handle_value(a->hstmt);
     SQLRETURN rc = free_statement(a->hstmt);
@@ -186,6 +194,10 @@ void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt) {
   OdbcConnections& c = connections(p);
   const Settings& s = p.settings;
   ConnectionCalls calls(p);
+  // A kept statement the cursor ran on goes back to its cache; stmt (the area's hstmt)
+  // is then the cursor's own handle again.
+  give_back_kept_statement(p, icursor);
+  if (!stmt) return;
   const bool shared = s.tipodbc != 2;
   const bool kept_connection = !shared && s.icerrarcur != 1 && icursor > 0 &&
                                icursor < static_cast<int>(c.gstmt.size()) && c.ghdbc[icursor];
@@ -221,6 +233,7 @@ void close_cursor_odbc(Process& p, int igene, int icursor) {
   if (a && a->hstmt) drop_cursor_statement(p, icursor, a->hstmt);
   OdbcConnections& c = connections(p);
   if (icursor < static_cast<int>(c.ghdbc.size()) && c.ghdbc[icursor]) {
+    drop_per_cursor_cache(c, icursor);
     slot_log1(p, igene, "liberar_cursor. sqldisconnect\n");
     slot_log1(p, igene, "liberar_cursor. freeconnect\n");
     disconnect_and_free(c, c.ghdbc[icursor]);

@@ -42,6 +42,10 @@ SQLHSTMT prepare_cursor(DocumentCall& c, const std::string& sql) {
   a->error = 0;
   a->serror[0] = '\0';
   a->ncol = 0;
+  {
+    ConnectionCalls calls(c.p);
+    give_back_kept_statement(c.p, c.icursor);
+  }
   SQLHSTMT stmt = a->hstmt;
   if (stmt) {
     SQLCancel(stmt);

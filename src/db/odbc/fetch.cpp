@@ -22,6 +22,7 @@ FetchOutcome no_row(const WorkArea* a) {
                                      ColumnEntry& col) {
   SQLLEN capacity = col.bound_length;
   if (capacity > 0 && capacity < MAX_ITEM_BUFFER_SIZE) {
+    col.written_extent = static_cast<int32_t>(sizeof col.valor);  // read again whole
     SQLLEN available = 0;
     SQLRETURN rc = SQLGetData(p.cursor[icursor].area->hstmt, number, SQL_C_CHAR, col.valor,
                               MAX_ITEM_BUFFER_SIZE, &available);

@@ -34,6 +34,8 @@ std::string column_text(SQLHSTMT stmt, SQLUSMALLINT column) {
 
 LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuery& query) {
   WorkArea* a = p.cursor[icursor].area;
+  ConnectionCalls calls(p);
+  give_back_kept_statement(p, icursor);
   SQLHSTMT stmt = a->hstmt;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", query.sql.c_str());
   a->ncol = 0;
@@ -44,7 +46,6 @@ LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuer
   }
   // Whatever an earlier statement of the cursor left: its results, bindings and
   // parameters.
-  ConnectionCalls calls(p);
   SQLFreeStmt(stmt, SQL_CLOSE);
   SQLFreeStmt(stmt, SQL_UNBIND);
   SQLFreeStmt(stmt, SQL_RESET_PARAMS);

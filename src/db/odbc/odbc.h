@@ -7,10 +7,12 @@
 
 #include <sql.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "db/odbc/statement_cache.h"
 #include "db/product.h"
 
 namespace ketu {
@@ -50,6 +52,21 @@ class OdbcConnections {
   // freeing a statement takes the driver manager's process-wide handle lock and costs
   // more than a small page's statement; only the holder of the number touches its entry.
   std::vector<SQLHSTMT> gstmt;
+
+  // The statements kept prepared on each connection: the single connection's, and one
+  // cache per kept per-cursor connection (made with it, dropped before it disconnects).
+  std::unique_ptr<StatementCache> shared_cache;
+  std::vector<std::unique_ptr<StatementCache>> gcache;
+
+  // Per cursor number: the kept statement its last statement ran on (then the work
+  // area's hstmt is that statement's, and own is the cursor's own handle), given back
+  // before the cursor's next statement or its release.
+  struct CursorKept {
+    KeptStatement* entry = nullptr;
+    StatementCache* cache = nullptr;
+    SQLHSTMT own = SQL_NULL_HSTMT;
+  };
+  std::vector<CursorKept> kept;
 };
 
 // abrir_bd_odbc: the start-up connection (fatal on failure in the single mode).
@@ -64,6 +81,11 @@ void close_cursor_odbc(Process& p, int igene, int icursor);
 // kept for the next opening, one of a kept per-cursor connection for the next opening of
 // its number; one of a connection dropped at release is freed.
 void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt);
+
+// A kept statement the cursor's last statement ran on goes back to its cache (its
+// result closed) and the cursor's own statement handle is its hstmt again. The caller
+// holds the connection's calls (ConnectionCalls).
+void give_back_kept_statement(Process& p, int icursor);
 
 // The statement handle of an area about to be freed.
 void free_area_handles_odbc(Process& p, int icursor);
@@ -91,6 +113,10 @@ bool describe_odbc_cursor(Process& p, int igene, int icursor);
 // Obtener_odbc_error: the cursor's error and serror from the statement's diagnostic
 // records, and their sql.log entries.
 void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call);
+
+// A session statement (use, set dateformat...) is about to run on the cursor's
+// connection: its kept statements may have to go (see statement_cache.h).
+void note_session_statement(Process& p, int icursor, const std::string& sql);
 
 // Runs a session statement (use, set dateformat...) on the cursor, reporting failures.
 void run_session_statement(Process& p, int igene, int icursor, const std::string& sql);

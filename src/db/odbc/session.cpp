@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/odbc/call.h"
+#include "db/odbc/statement_cache.h"
 #include "db/password.h"
 #include "module/process.h"
 #include "platform/environment.h"
@@ -30,7 +31,10 @@ std::string connection_string_value(const std::string& value) {
 }  // namespace
 
 OdbcConnections& connections(Process& p) {
-  if (!p.odbc) p.odbc = std::make_unique<OdbcConnections>();
+  if (!p.odbc) {
+    p.odbc = std::make_unique<OdbcConnections>();
+    p.odbc->kept.resize(MCURSOR + 1);
+  }
   return *p.odbc;
 }
 
@@ -170,6 +174,7 @@ void abrir_bd_odbc(Process& p) {
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
                              isolation_attribute(c.hdbc)));
     c.serialized = calls_need_serializing(c.hdbc);
+    c.shared_cache = std::make_unique<StatementCache>(statement_cache_capacity());
     return;
   }
   c.gdsn = per_cursor_dsn();
@@ -179,6 +184,7 @@ void abrir_bd_odbc(Process& p) {
   c.genv.assign(possible + 1, SQL_NULL_HENV);
   c.ghdbc.assign(possible + 1, SQL_NULL_HDBC);
   c.gstmt.assign(possible + 1, SQL_NULL_HSTMT);
+  c.gcache.resize(possible + 1);
   for (int i = 0; i <= possible; ++i) {
     c.genv[i] = new_environment();
     if (s.icerrarcur != 0) continue;

@@ -5,7 +5,8 @@
 // and define then read the result's own description, and oexec hands over what the
 // parse did. Preparing it on the server instead costs a driver that does so (psqlODBC)
 // a second copy of every row. A statement with markers is prepared, bound and run at
-// oexec.
+// oexec. A plain SELECT seen before on the connection runs from a statement kept prepared
+// (db/oracle/kept_statements.h) unless its result is big.
 //
 // A logon whose connection the server ended (a restart, an administrator) is made again
 // at the next statement on any of its cursors: the failing statement reports the loss,
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "db/odbc/call.h"
+#include "db/oracle/kept_statements.h"
 #include "db/oracle/logon.h"
 #include "platform/text.h"
 
@@ -48,8 +50,14 @@ struct OciConnection {
   // The server ended it: the next statement moves to a new connection.
   std::atomic<bool> lost{false};
   bool forgotten = false;  // inherited across fork: never spoken on, never freed
+  KeptStatements kept;     // its statements kept prepared: freed before it disconnects
   ~OciConnection() {
-    if (!forgotten) odbc_logoff(odbc);
+    if (forgotten) {
+      (void)kept.release();  // their handles belong to the parent's connection
+      return;
+    }
+    kept.reset();
+    odbc_logoff(odbc);
   }
 };
 
@@ -87,7 +95,7 @@ struct OciCursor {
   std::shared_ptr<OciConnection> conn;  // the connection stmt belongs to
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   Kind kind = Kind::statement;
-  bool prepared = false;      // with markers: prepared, run at oexec
+  bool prepared = false;      // with markers (or kept): prepared, run at oexec
   bool ran_at_parse = false;  // without: run at oparse, oexec hands it over
   std::string text;           // the statement, to run again at a second oexec
   bool fetchable = false;     // executed, with rows still to read
@@ -97,6 +105,7 @@ struct OciCursor {
   std::vector<Define> defines;
   std::deque<SQLLEN> param_lengths;
   std::string error_text;
+  KeptHold kept;  // the kept statement stmt runs meanwhile
 };
 
 namespace {
@@ -160,6 +169,7 @@ std::shared_ptr<OciConnection> connect(OciLogon* g) {
     return nullptr;
   }
   conn->serialized = calls_need_serializing(conn->odbc.dbc);
+  conn->kept = make_kept_statements();
   if (!g->session_statements.empty()) {
     SQLHSTMT h = SQL_NULL_HSTMT;
     if (odbc_ok(SQLAllocHandle(SQL_HANDLE_STMT, conn->odbc.dbc, &h))) {
@@ -478,6 +488,7 @@ int oclose(Cda* cda) {
   if (OciCursor* c = cda->cursor) {
     if (c->conn && c->stmt != SQL_NULL_HSTMT) {
       Calls calls(c->conn);
+      give_back_kept_statement(c->kept, c->stmt);
       SQLFreeHandle(SQL_HANDLE_STMT, c->stmt);
     }
     delete c;
@@ -496,6 +507,12 @@ void oforget(Cda* cda) {
 int oparse(Cda* cda, const char* sql) {
   OciCursor* c = cda->cursor;
   if (!c) return closed_cursor(cda);
+  // The kept statement goes back before the cursor may move to a new connection (the
+  // handle it runs on belongs to the connection it came from).
+  if (c->kept.entry) {
+    Calls calls(c->conn);
+    give_back_kept_statement(c->kept, c->stmt);
+  }
   cda->ft = 0;
   c->defines.clear();
   c->param_lengths.clear();
@@ -516,10 +533,15 @@ int oparse(Cda* cda, const char* sql) {
   auto* text = reinterpret_cast<SQLCHAR*>(c->text.data());
   SQLRETURN rc;
   if (c->text.find('?') == std::string::npos) {
-    rc = SQLExecDirect(c->stmt, text, SQL_NTS);
-    // A statement that touches no row has done what it was asked.
-    if (!odbc_ok(rc) && rc != SQL_NO_DATA)
-      return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+    if (run_kept_statement(c->conn->kept.get(), c->conn->odbc.dbc, c->text, c->kept, c->stmt)) {
+      c->prepared = true;  // a second oexec executes it again
+    } else {
+      rc = SQLExecDirect(c->stmt, text, SQL_NTS);
+      // A statement that touches no row has done what it was asked.
+      if (!odbc_ok(rc) && rc != SQL_NO_DATA)
+        return fail(cda, SQL_HANDLE_STMT, c->stmt, rc, "SQLExecDirect");
+      note_direct_run(c->conn->kept.get(), c->text, c->stmt);
+    }
     c->ran_at_parse = true;
   } else {
     rc = SQLPrepare(c->stmt, text, SQL_NTS);
@@ -535,7 +557,7 @@ int oparse(Cda* cda, const char* sql) {
 
 int obndrn(Cda* cda, int position, const char* value, int length) {
   OciCursor* c = cda->cursor;
-  if (!c || !c->prepared)
+  if (!c || !c->prepared || c->kept.entry)
     return set_code(cda, oci::NO_DRIVER_CODE, "no statement with markers parsed");
   while (c->param_lengths.size() < static_cast<size_t>(position)) c->param_lengths.push_back(0);
   SQLLEN& n = c->param_lengths[position - 1];
