@@ -100,7 +100,10 @@ foreach ($cases as [$name, $files, $env, $prepare]) {
     if (is_file("$root/config/entorno.ini")) chmod("$root/config/entorno.ini", 0640);
     if ($prepare) $prepare($root);
     $before = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
-    [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor')], ketu_env($root, array_merge($source, $env)));
+    // The machine's own web servers are not the site under test: their configuration
+    // files are named where none is.
+    $elsewhere = ['--apache-mpm', "$root/none", '--fpm-pools', "$root/none", '--php-ini', "$root/none"];
+    [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), ...$elsewhere], ketu_env($root, array_merge($source, $env)));
     $after = is_dir("$root/tmp") ? scandir("$root/tmp") : [];
     if ($tds) $out = str_replace([(string)$tds['port'], $conf], ['PORT', 'CONF'], $out);
     $out = str_replace(":{$as400['port']} ", ':LINKPORT ', $out);
@@ -124,7 +127,8 @@ echo "== usage\n";
 [$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--bogus'], ketu_env('/nonexistent'));
 echo "exit $rc\n";
 $root = ketu_root(['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           Driver=SQLite3;Database=/nonexistent/x.db"])]);
-[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--root', $root, '--no-connect'], ketu_env('/nonexistent', $source));
+[$rc, $out] = ketu_sh_env([ketu_tool('ketu-doctor'), '--root', $root, '--no-connect', '--apache-mpm', "$root/none",
+                           '--fpm-pools', "$root/none", '--php-ini', "$root/none"], ketu_env('/nonexistent', $source));
 echo "--root and --no-connect: exit $rc, ", preg_match('/trial connection skipped/', $out) ? "skipped" : $out, "\n";
 ketu_rm($root);
 ketu_drop_backends($backends);
