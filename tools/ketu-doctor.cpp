@@ -5,7 +5,7 @@
 // configured product.
 //
 //   ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...
-//               [--fpm-pools DIR] [--apache-mpm FILE]
+//               [--fpm-pools DIR] [--apache-mpm FILE] [--apache-php DIR]
 //
 // It only reads: it takes no process number, writes nothing under tmp/ and leaves
 // every control file alone, so it is safe to run beside live workers. Exit status:
@@ -57,7 +57,7 @@ using ketu::strprintf;
 
 constexpr const char* kUsage =
     "usage: ketu-doctor [--root DIR] [--no-connect] [--user NAME] [--php-ini PATH]...\n"
-    "                   [--fpm-pools DIR] [--apache-mpm FILE]\n"
+    "                   [--fpm-pools DIR] [--apache-mpm FILE] [--apache-php DIR]\n"
     "  --root DIR         check the site at DIR (else WWW_ROOT, else the default root)\n"
     "  --no-connect       skip the trial connection to the database\n"
     "  --user NAME        the web server's user (else tmp/'s owner, else www-data)\n"
@@ -65,7 +65,9 @@ constexpr const char* kUsage =
     "                     from (default: php-fpm's php.ini and conf.d)\n"
     "  --fpm-pools DIR    php-fpm's pool files (default /etc/php/8.2/fpm/pool.d)\n"
     "  --apache-mpm FILE  Apache's prefork settings (default\n"
-    "                     /etc/apache2/mods-enabled/mpm_prefork.conf)\n";
+    "                     /etc/apache2/mods-enabled/mpm_prefork.conf)\n"
+    "  --apache-php DIR   Apache's PHP configuration, php.ini and conf.d (default\n"
+    "                     /etc/php/8.2/apache2): its workers count only if it loads ketu\n";
 
 // The settings ketu reads today, so that a misspelt or lower-case name, or one too long
 // for the 18 name columns of entorno.ini, can be told apart from a site's own variable.
@@ -489,7 +491,32 @@ long long config_number(const std::string& path, const std::string& name, bool a
   return value;
 }
 
-void check_workers(Report& r, const std::string& pools, const std::string& apache_mpm) {
+// Whether an "extension=" line of DIR/php.ini or DIR/conf.d/*.ini loads this module.
+bool php_config_loads_module(const std::string& dir) {
+  std::vector<std::filesystem::path> files{std::filesystem::path(dir) / "php.ini"};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir) / "conf.d", ec))
+    if (entry.path().extension() == ".ini") files.push_back(entry.path());
+  for (const auto& f : files) {
+    std::ifstream in(f);
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t at = line.find_first_not_of(" \t");
+      if (at == std::string::npos || line.compare(at, 9, "extension") != 0) continue;
+      size_t eq = line.find_first_not_of(" \t", at + 9);
+      if (eq == std::string::npos || line[eq] != '=') continue;
+      std::string value = line.substr(eq + 1);
+      value.erase(0, value.find_first_not_of(" \t\"'"));
+      value.erase(value.find_last_not_of(" \t\r\"'") + 1);
+      const std::string name = std::filesystem::path(value).filename().string();
+      if (name == "ketu.so" || name == "ketu") return true;
+    }
+  }
+  return false;
+}
+
+void check_workers(Report& r, const std::string& pools, const std::string& apache_mpm,
+                   const std::string& apache_php) {
   r.section("Workers and process numbers");
   bool found = false;
   std::error_code ec;
@@ -515,7 +542,14 @@ void check_workers(Report& r, const std::string& pools, const std::string& apach
                     "or less in all, or give each pool a root of its own",
                     total, total + 1, ketu::MPID, ketu::MPID - 1));
   const long long apache = config_number(apache_mpm, "MaxRequestWorkers", true);
-  if (apache >= 0) {
+  if (apache >= 0 && !php_config_loads_module(apache_php)) {
+    // Debian's mod_php package enables prefork with 150 workers for every site of the
+    // machine; they take numbers only where Apache's own PHP loads the module.
+    found = true;
+    r.say(L::note, strprintf("Apache prefork: MaxRequestWorkers %lld (%s), but Apache's PHP (%s) "
+                             "does not load the module: its children take no process number",
+                             apache, apache_mpm.c_str(), apache_php.c_str()));
+  } else if (apache >= 0) {
     found = true;
     if (apache + 1 > ketu::MPID)
       r.say(L::error, strprintf("Apache prefork: MaxRequestWorkers %lld (%s): with the parent, more "
@@ -1323,7 +1357,8 @@ int main(int argc, char** argv) {
   bool connect = true;
   std::vector<std::string> php_ini;
   std::string user, pools = "/etc/php/8.2/fpm/pool.d",
-                    apache_mpm = "/etc/apache2/mods-enabled/mpm_prefork.conf";
+                    apache_mpm = "/etc/apache2/mods-enabled/mpm_prefork.conf",
+                    apache_php = "/etc/php/8.2/apache2";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--root" && i + 1 < argc) {
@@ -1340,6 +1375,8 @@ int main(int argc, char** argv) {
       pools = argv[++i];
     } else if (arg == "--apache-mpm" && i + 1 < argc) {
       apache_mpm = argv[++i];
+    } else if (arg == "--apache-php" && i + 1 < argc) {
+      apache_php = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -1396,6 +1433,6 @@ int main(int argc, char** argv) {
   check_settings(r, p, entorno_read);
   check_lists(r, p, loads);
   check_connection(r, p, connect);
-  check_workers(r, pools, apache_mpm);
+  check_workers(r, pools, apache_mpm, apache_php);
   return r.finish();
 }

@@ -2,11 +2,16 @@
 
 #include <sybdb.h>
 
+#include <optional>
+#include <utility>
+
+#include "module/config_files.h"
 #include "module/db_types.h"
 #include "module/process.h"
 #include "module/startup.h"
 #include "module/version.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #ifndef KETU_UNIXODBC_VERSION
@@ -39,14 +44,35 @@ std::vector<InfoRow> build_info_rows() {
   };
 }
 
+namespace {
+
+// What start-up will take for NAME, without running it: entorno.ini's line wins over
+// the environment, as start-up copies the file into it. Empty source when unset.
+std::pair<std::string, std::string> setting_before_startup(const std::string& root,
+                                                           std::string_view name) {
+  std::optional<std::string> from_file;
+  for_each_config_line(join_path(join_path(root, "config"), "entorno.ini"),
+                       [&](std::string_view line) {
+                         if (auto var = parse_entorno_line(line); var && var->name == name)
+                           from_file = var->value;
+                         return true;
+                       });
+  if (from_file) return {*from_file, "entorno.ini"};
+  std::string value = env_get(std::string(name));
+  return {value, value.empty() ? "" : "environment"};
+}
+
+}  // namespace
+
 std::vector<InfoRow> process_info_rows(Process& p, const char* moment) {
   std::vector<InfoRow> rows;
   rows.push_back({"Start-up", moment});
   if (!started()) {
-    rows.push_back({"Root", read_root() + " (from the settings; start-up has not run)"});
-    const std::string tipobd = env_get("WWW_TIPOBD");
+    const std::string root = read_root();
+    rows.push_back({"Root", root + " (from the settings; start-up has not run)"});
+    const auto [tipobd, source] = setting_before_startup(root, "WWW_TIPOBD");
     rows.push_back({"Product", product_name(tipo_from_name(tipobd)) +
-                                   (tipobd.empty() ? " (WWW_TIPOBD unset)" : "")});
+                                   (tipobd.empty() ? " (WWW_TIPOBD unset)" : " (" + source + ")")});
     return rows;
   }
   const Settings& s = p.settings;

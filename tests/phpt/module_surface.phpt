@@ -27,6 +27,24 @@ preg_match_all('/^(Root|Trace level.*|Product|Process number|Session slots in us
                ob_get_clean(), $m);
 echo implode("\n", $m[0]), "\n";
 daxdb_end($s);
+// Before start-up the product shown is the one start-up will take: entorno.ini's line
+// over the environment, as start-up copies the file into it.
+require_once __DIR__ . '/ketu_test.inc';
+$root = ketu_root();
+$product = function (array $env) use ($root) {
+    $p = proc_open([PHP_BINARY, '-n', '-d', 'extension=' . ketu_so(), '--ri', 'ketu'],
+                   [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null,
+                   ketu_env($root, $env));
+    $out = stream_get_contents($pipes[1]);
+    proc_close($p);
+    return preg_match('/^Product => .*$/m', $out, $m) ? $m[0] : "(no product line: $out)";
+};
+echo "unset: ", $product(['WWW_TIPOBD' => '']), "\n";
+echo "environment: ", $product(['WWW_TIPOBD' => 'ODBC']), "\n";
+file_put_contents("$root/config/entorno.ini", sprintf("%-18s%s\n%-18s%s\n", 'WWW_TEST', '0', 'WWW_TIPOBD', 'ODBC'));
+echo "entorno.ini over the environment: ", $product(['WWW_TIPOBD' => 'MYSQL']), "\n";
+echo "tmp/ untouched: ", json_encode(array_values(array_diff(scandir("$root/tmp"), ['.', '..']))), "\n";
+ketu_rm($root);
 ?>
 --EXPECTF--
 string(5) "1.0.0"
@@ -84,7 +102,7 @@ FreeTDS DB-Library => freetds v%s
 unixODBC (built with) => %s
 Start-up => at the first call of a ketu function (command line)
 Root => %s (from the settings; start-up has not run)
-Product => MYSQL
+Product => MYSQL (environment)
 
 Directive => Local Value => Master Value
 ketu.link_shift => 0x2B => 0x2B
@@ -107,3 +125,7 @@ Product => MYSQL
 Process number => %d of 1-99 (pid %d)
 Session slots in use => 1 of 400
 Cursors in use => 0 of 399
+unset: Product => SQLSERVER (WWW_TIPOBD unset)
+environment: Product => ODBC (environment)
+entorno.ini over the environment: Product => ODBC (entorno.ini)
+tmp/ untouched: []

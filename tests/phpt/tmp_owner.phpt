@@ -67,7 +67,15 @@ mkdir($pools);
 file_put_contents("$pools/www.conf", "[www]\nuser = www-data\npm = dynamic\npm.max_children = 120\n");
 file_put_contents("$pools/other.conf", "[other]\n;pm.max_children = 500\npm.max_children=5\n");
 file_put_contents("$root/prefork.conf", "<IfModule mpm_prefork_module>\n\tMaxRequestWorkers\t  150\n</IfModule>\n");
-$out = $doctor(['--user', 'nobody', '--fpm-pools', $pools, '--apache-mpm', "$root/prefork.conf"]);
+// Apache's PHP loads the module (Debian's layout: conf.d/20-ketu.ini), then only other
+// extensions: the prefork children count in the first case only.
+mkdir("$root/apache-php/conf.d", 0755, true);
+file_put_contents("$root/apache-php/conf.d/20-ketu.ini", "; priority=20\nextension = \"/usr/lib/php/20220829/ketu.so\"\n");
+mkdir("$root/apache-php-without/conf.d", 0755, true);
+file_put_contents("$root/apache-php-without/php.ini", ";extension=ketu.so\nextension=ketu.so.old\n");
+file_put_contents("$root/apache-php-without/conf.d/20-odbc.ini", "extension=odbc.so\n");
+$out = $doctor(['--user', 'nobody', '--fpm-pools', $pools, '--apache-mpm', "$root/prefork.conf", '--apache-php', "$root/apache-php"]);
+$out .= $doctor(['--user', 'nobody', '--fpm-pools', "$root/no-pools", '--apache-mpm', "$root/prefork.conf", '--apache-php', "$root/apache-php-without"]);
 foreach (explode("\n", $out) as $line) {
     if (preg_match('/cannot write|not writable|pm\.max_children|MaxRequestWorkers|php-fpm:/', $line))
         echo str_replace($root, 'ROOT', trim($line)), "\n";
@@ -106,3 +114,5 @@ ok       php-fpm pool ROOT/pools/other.conf: pm.max_children = 5 (with the maste
 error    php-fpm pool ROOT/pools/www.conf: pm.max_children = 120
 error    php-fpm: 125 workers and the master may hold 126 process numbers, more than the %d a root has: the workers past them answer every page with 503 (and a line in the server's log) until a number is free; set pm.max_children to 98 or less in all, or give each pool a root of its own
 error    Apache prefork: MaxRequestWorkers 150 (ROOT/prefork.conf): with the parent, more processes than the 99 process numbers; the children past them answer every page with 503; set it to 98 or less
+warning  1 file(s) under tmp/ that nobody cannot write: tmp/iis_1.ctl (12345:root 0600). A control file iis_N.ctl among them is a process number its workers can never claim, a log loses their lines: chown nobody: them (files the module creates as root are given tmp/'s owner)
+note     Apache prefork: MaxRequestWorkers 150 (ROOT/prefork.conf), but Apache's PHP (ROOT/apache-php-without) does not load the module: its children take no process number
