@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -34,8 +35,9 @@ enum Petierror : int {
 
 struct LinkSlot {
   int db400_socket = -1;
-  int db400_conectado = 0;
-  int petierror = 0;
+  // Written by the slot's page, read by the status report of any page.
+  std::atomic<int> db400_conectado{0};
+  std::atomic<int> petierror{0};
   int db400_binario = 0;
   int db400_desplaza = 0;
   int db400_iservport = 0;

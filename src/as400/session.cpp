@@ -341,7 +341,7 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
   if (exchange(p, igene) < 0) return "1";
   const char* m = s.db400_mensaje.get();
   slot_log1f(p, igene, "daxdb_ping. finalizado: [%c%c%c%c]   error=[%d]\n", m[0], m[1], m[2], m[3],
-             s.petierror);
+             s.petierror.load());
   if (s.petierror != 0) {
     const std::string pause = env_get("WWW_THTIMEOUT");
     const long long ms =

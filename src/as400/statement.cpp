@@ -91,9 +91,9 @@ int exec_db400(Process& p, int igene, const std::string& sente, int icursor, con
                 static_cast<int>(sente.size() + 13), sente.c_str());
   if (p.io_test() == 1) {
     slot_log1f(p, igene, "exec_db400. Peticion [%s]\n", m);
-    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene, s.petierror);
+    slot_log1f(p, igene, "exec_db400. igeneas=%d petierror[%d]=[%d]\n", igene, igene, s.petierror.load());
     for (int i = 0; i <= 5; ++i)
-      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i, p.as400->slots[i].petierror);
+      slot_log1f(p, igene, "exec_db400. petierror[%d]=%d\n", i, p.as400->slots[i].petierror.load());
   }
   if (s.petierror != 0 || s.db400_conectado == 0) return connection_message(p, igene, a);
   slot_log1f(p, igene, "exec_db400. Solicita: igeneas=%d petierr=(%d) [%s]\n", igene, 0, m);

@@ -16,6 +16,7 @@
 #include "db/routing.h"
 #include "module/config_files.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "query/rewrite.h"
@@ -106,6 +107,7 @@ void minit_ketu(Process& p) {
     p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
   p.sqlini.last = p.db400ini.last = p.daxbase.last = -1;
   p.trace.line("minit_ketu. inicio ejecuci\xA2n asistida\n");
+  status_process_started();
   obtener_proceso(p);
   cargar_entorno_startup(p);
   cargar_sqlini(p);
@@ -174,6 +176,7 @@ void ensure_own_process(Process& p) {
   p.trace.set_pid(p.pid);
   p.control_file.forget_inherited();
   forget_inherited_handles(p);
+  status_process_started();
   p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
   p.iproces = -1;
   obtener_proceso(p);
