@@ -63,7 +63,8 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
     a->error = number;
     std::snprintf(a->serror, sizeof a->serror, "%s", message);
   }
-  status_product_error(Product::sqlserver);
+  // Severities up to 10 are the server's informational messages, not errors.
+  if (severity > 10) status_product_error(Product::sqlserver);
   const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
   if (p->sqlserver && p->sqlserver->desarrollo) {
     std::string page =
