@@ -11,6 +11,7 @@
 // every control file alone, so it is safe to run beside live workers. Exit status:
 // 0 nothing to report, 1 warnings, 2 errors (a worker would end, or pages could not
 // work), 64 a usage error.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -137,6 +138,9 @@ constexpr KnownSetting kSettings[] = {
     {"WWW_LANG"},
     {"KETU_LINK_SHIFT"},
     {"KETU_LINK_TIMEOUT"},
+    // Read by deploy/status.php, not by the module.
+    {"KETU_STATUS_ALLOW"},
+    {"KETU_STATUS_PROBE"},
 };
 
 const KnownSetting* known_setting(std::string_view name) {
@@ -1049,6 +1053,8 @@ void check_link_connection(Report& r, bool connect) {
                      " accepts connections (connected and closed; no frame exchanged)");
 }
 
+void check_status_page(Report& r);
+
 void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
   const ketu::Settings& s = p.settings;
   r.section("Settings in force");
@@ -1189,6 +1195,46 @@ void check_settings(Report& r, const ketu::Process& p, bool entorno_read) {
     r.say(L::warning,
           "KETU_SCRAMBLE_PLAIN/KETU_SCRAMBLE_CODED are not two 64-character alphabets (the coded "
           "one without repeats): the built-in pair is used");
+  check_status_page(r);
+}
+
+// deploy/status.php's client list: networks "address/bits" (an address alone is one
+// host), separated by commas or blanks. A word that is no network makes the page refuse
+// every client.
+void check_status_page(Report& r) {
+  const std::string allow = ketu::env_get("KETU_STATUS_ALLOW");
+  if (allow.empty()) {
+    r.say(L::ok, "the status page (deploy/status.php) answers this machine only (KETU_STATUS_ALLOW unset)");
+    return;
+  }
+  std::vector<std::string> bad;
+  size_t from = 0;
+  while (from < allow.size()) {
+    const size_t end = allow.find_first_of(", \t", from);
+    const std::string word = allow.substr(from, end == std::string::npos ? end : end - from);
+    from = end == std::string::npos ? allow.size() : end + 1;
+    if (word.empty()) continue;
+    const size_t slash = word.find('/');
+    const std::string address = word.substr(0, slash);
+    unsigned char buf[16];
+    int max_bits = 0;
+    if (inet_pton(AF_INET, address.c_str(), buf) == 1)
+      max_bits = 32;
+    else if (inet_pton(AF_INET6, address.c_str(), buf) == 1)
+      max_bits = 128;
+    bool ok = max_bits > 0;
+    if (ok && slash != std::string::npos) {
+      const std::string bits = word.substr(slash + 1);
+      ok = !bits.empty() && bits.size() <= 3 &&
+           bits.find_first_not_of("0123456789") == std::string::npos && std::stoi(bits) <= max_bits;
+    }
+    if (!ok) bad.push_back(word);
+  }
+  if (bad.empty())
+    r.say(L::ok, "the status page answers the clients of KETU_STATUS_ALLOW " + shown_text(allow));
+  else
+    r.say(L::error, "KETU_STATUS_ALLOW holds " + shown_text(bad.front()) +
+                        ", which is not a network (address/bits): the status page refuses every client");
 }
 
 // ---- lists -------------------------------------------------------------------------

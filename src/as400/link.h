@@ -40,9 +40,9 @@ struct LinkSlot {
   int db400_socket = -1;
   // 1 from the moment the link is opened and initialised until the slot is released,
   // also after a transport failure has closed its socket (petierror then says so).
-  int db400_conectado = 0;
-  // Written by the slot's own page only; an atomic because the full trace of any
-  // slot shows the first entries of the table, which other pages are writing.
+  std::atomic<int> db400_conectado{0};
+  // Written by the slot's own page only; atomics because the full trace of any slot
+  // and the status report of any page read them while their page writes them.
   std::atomic<int> petierror{0};
   int db400_binario = 0;
   int db400_desplaza = 0;

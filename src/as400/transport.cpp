@@ -11,6 +11,7 @@
 #include "as400/link.h"
 #include "as400/reply.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/text.h"
 
 namespace ketu {
@@ -50,6 +51,7 @@ int receive_failed(Process& p, int igene, int petierror, std::string why) {
   LinkSlot& s = p.as400->slots[igene];
   s.petierror = petierror;
   s.failure = std::move(why);
+  status_product_error(Product::as400);
   slot_log1f(p, igene, "Rec_DAXTCP : %s\n", s.failure.c_str());
   close_link(p, igene);
   return -1;
@@ -121,6 +123,7 @@ int Env_DAXTCP(Process& p, int igene, const char* data, int translate, int n) {
     if (error == EWOULDBLOCK || error == EAGAIN) return n;  // counted as sent
     s.petierror = LINK_SEND_FAILED;
     s.failure = strprintf("fallo al enviar (%s)", std::strerror(error));
+    status_product_error(Product::as400);
     slot_log1f(p, igene, "Env_DAXTCP-A : Fallo(send() failed with error %d)  -> rc(%d) .\n", error,
                -1);
     close_link(p, igene);

@@ -4,6 +4,7 @@
 
 #include "module/host.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/random.h"
 #include "platform/text.h"
 
@@ -220,6 +221,7 @@ void refuse_unbound_call(Process& p, Host& host, const char* function, int igene
                                      session_number(p, igene), igene, why);
   host.server_log(line);
   p.trace.asigna_always(line + "\n");
+  status_call_refused_by_binding();
 }
 
 }  // namespace ketu

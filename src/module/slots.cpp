@@ -11,6 +11,7 @@
 #include "db/cursors.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -349,6 +350,7 @@ int take_back_idle_slot_locked(Process& p) {
         oldest, session_number(p, oldest), (now - g.last_call.load()) / 1000,
         p.settings.slot_idle_seconds));
     release_slot_resources(p, oldest);
+    status_session_reclaimed();
     return oldest;
   }
 }

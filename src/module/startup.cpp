@@ -19,6 +19,7 @@
 #include "module/config_files.h"
 #include "module/directives.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "query/rewrite.h"
@@ -114,6 +115,7 @@ void minit_ketu(Process& p) {
     p.tabla_ansi_oem[c] = p.tabla_oem_ansi[c] = static_cast<unsigned char>(c);
   p.sqlini.last = p.db400ini.last = p.daxbase.last = -1;
   p.trace.line("minit_ketu. inicio ejecuci\xA2n asistida\n");
+  status_process_started();
   obtener_proceso(p);
   cargar_entorno_startup(p);
   cargar_sqlini(p);
@@ -184,6 +186,7 @@ void start_worker(Process& p, bool just_forked) {
     p.trace.set_pid(p.pid);
     p.control_file.forget_inherited();
     p.iproces = -1;
+    status_process_started();
     p.trace.line(strprintf("minit_ketu ---- proceso hijo pid[%d] ---- nuevo iproces\n", p.pid));
   }
   // What a failed try opened is dropped like the parent's handles.

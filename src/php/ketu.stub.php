@@ -73,3 +73,6 @@ function daxdb_ping(string $sesion): string {}
 function daxdb_cmd(string $sesion, string $documento): string|false|null {}
 
 function daxdb_cls(string $sesion, string $documento): string|false|null {}
+
+/** What an operator or a health check asks of the running process (never a session's data). */
+function ketu_status(): array {}

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 51e7a55f29e3d3e81ff7da6fc8bf2737fa992fd3 */
+ * Stub hash: 74ddbe093f6d620293b871ff721748dac26ed19d */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)
@@ -175,6 +175,9 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_daxdb_cls, 0, 2, MAY_BE_STRING|M
 	ZEND_ARG_TYPE_INFO(0, documento, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_ketu_status, 0, 0, IS_ARRAY, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_FUNCTION(daxdb_sesion);
 ZEND_FUNCTION(daxdb_end);
 ZEND_FUNCTION(daxdb_search_ini);
@@ -208,6 +211,7 @@ ZEND_FUNCTION(daxdb_tradu);
 ZEND_FUNCTION(daxdb_ping);
 ZEND_FUNCTION(daxdb_cmd);
 ZEND_FUNCTION(daxdb_cls);
+ZEND_FUNCTION(ketu_status);
 
 static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_sesion, arginfo_daxdb_sesion)
@@ -243,5 +247,6 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(daxdb_ping, arginfo_daxdb_ping)
 	ZEND_FE(daxdb_cmd, arginfo_daxdb_cmd)
 	ZEND_FE(daxdb_cls, arginfo_daxdb_cls)
+	ZEND_FE(ketu_status, arginfo_ketu_status)
 	ZEND_FE_END
 };

@@ -45,6 +45,9 @@ $cases = [
     ['WWW_ORIGEN ODBC_DB2, MERKO_ unset', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])], ['WWW_ORIGEN' => 'ODBC_DB2', 'MERKO_' => ''], null],
     ['login and slot settings', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_ENCRIP_PASS   1", "WWW_PASSWD=S3cr3t-eq-and-more-of-it", "WWW_DSN           $sqlite"])],
      ['KETU_SLOT_IDLE_SECONDS' => 'soon'], null],
+    // deploy/status.php's client list: one word that is no network shuts the page to all.
+    ['status page clients', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_DSN           $sqlite"])],
+     ['KETU_STATUS_ALLOW' => '10.0.0.0/8, 127.0.0.1/33'], null],
 ];
 if (isset($backends['postgresql'])) {
     $pg = $backends['postgresql']['dsn'];
@@ -205,6 +208,9 @@ warning: line 3: WWW_ENCRIP_PASS has no effect here: it is read from the session
 shown: line 4 'WWW_PASSWD'... = 'xxxxx'
 warning: line 4 (WWW_PASSWD): '=' does not separate name and value: the name is columns 1-18 and the value starts at column 19
 warning: KETU_SLOT_IDLE_SECONDS 'soon' is not a positive number of seconds: slots are never taken back
+ok: connected, and disconnected again
+== status page clients: exit 2
+error: KETU_STATUS_ALLOW holds '127.0.0.1/33', which is not a network (address/bits): the status page refuses every client
 ok: connected, and disconnected again
 == good on PostgreSQL: exit 0
 ok: connected, and disconnected again

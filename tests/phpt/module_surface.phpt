@@ -94,6 +94,7 @@ daxdb_tradu($para1, $para2, $para3)
 daxdb_ping($sesion)
 daxdb_cmd($sesion, $documento)
 daxdb_cls($sesion, $documento)
+ketu_status()
 ketu
 
 ketu support => enabled

@@ -86,6 +86,7 @@ echo "ana afterwards: user ", $check('daxdb_usuario')['r'], ", first fetch row "
 // A visitor without the cookie counts through the numbers.
 echo ketu_browser_get("$url/loop.php", $nobody);
 echo "ana still: ", $check('daxdb_usuario')['r'], "\n";
+$counted = (int)ketu_browser_get("$url/status.php", $nobody);
 
 // The server's error stream names the refused sessions, never a cookie.
 proc_terminate($server, 9);
@@ -97,6 +98,7 @@ ksort($reasons);
 foreach ($reasons as $why => $n) echo "refusal lines: ", $n >= 10 ? 'many' : $n, " x $why\n";
 $asigna = ketu_tmp($root, 'asigna.txt');
 echo "asigna.txt refusal lines: ", substr_count($asigna, ' refused on session ') === count($m[0]) ? 'as many' : 'OTHER', "\n";
+echo "ketu_status counts them: ", $counted === count($m[0]) ? 'all' : "$counted of " . count($m[0]), "\n";
 $cookies = [$ana['ketu_client'], $pepe['ketu_client']];
 foreach (array_merge([$errors], glob("$root/tmp/*")) as $f)
     foreach ($cookies as $cookie)
@@ -140,3 +142,4 @@ ana still: 'ana'
 refusal lines: many x the request carries no ketu_client cookie
 refusal lines: many x the request's ketu_client cookie is another browser's
 asigna.txt refusal lines: as many
+ketu_status counts them: all

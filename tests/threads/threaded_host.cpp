@@ -7,7 +7,8 @@
 //                 [--page rows|session|plain|documents|browsers] [--extension ketu.so]
 //
 // rows: a session, a 10-row query on the table "thread_items" (id, nombre, importe;
-//       row i is i, "item-i", 7*i, for i = 1..200), its rows, the end;
+//       row i is i, "item-i", 7*i, for i = 1..200), the status report (which must count
+//       the page's own session and cursor), its rows, the end;
 // session: a session and its end; plain: no call of the module (with or without it);
 // documents: a document of the page's own stored into the row of its thread in the table
 //       "thread_docs" (ID, DOC) and read back, byte for byte;
@@ -211,6 +212,11 @@ std::string page_code(Page page, int first, int thread, const std::string& other
          " order by id\");\n"
          "echo \"live $s $c\\n\";\n"
          "if ($daxrc !== 0) echo \"daxrc=$daxrc daxtxt=$daxtxt\\n\";\n"
+         // The status report reads the tables other threads are changing: this page's own
+         // session and cursor are in it.
+         "$st = ketu_status();\n"
+         "if ($st['slots']['in_use'] < 1 || $st['cursors']['in_use'] < 1)\n"
+         "  echo 'status: ', json_encode([$st['slots'], $st['cursors']]), \"\\n\";\n"
          "$row = [];\n"
          "while (($rc = daxdb_fetch($c, $row)) === \"\") echo implode('|', $row), \"\\n\";\n"
          "echo \"fetch=$rc\\n\";\n"

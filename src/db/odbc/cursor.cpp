@@ -6,6 +6,7 @@
 #include "db/odbc/call.h"
 #include "db/routing.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "session/variables.h"
@@ -65,6 +66,7 @@ Disconnected disconnect_and_free(OdbcConnections& c, SQLHDBC& dbc) {
   }
   r.free = SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   dbc = SQL_NULL_HDBC;
+  status_connection_closed(Product::odbc);
   return r;
 }
 
@@ -139,6 +141,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
         slot_log1(p, igene, line);
         end_process(line);
       }
+      status_connection_opened(Product::odbc);
     }
     dbc = c.ghdbc[icursor];
   } else {

@@ -4,6 +4,7 @@
 
 #include "db/odbc/call.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/text.h"
 #include "session/variables.h"
 
@@ -39,6 +40,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
     lines += line;
     p.trace.error_log_entry(lines, request_uri);
   }
+  status_product_error(Product::odbc);
   // A failed call must never read as success to a page that checks $daxrc.
   if (a->error == 0) a->error = -1;
   std::memcpy(a->serror, serror.c_str(), serror.size() + 1);

@@ -8,6 +8,7 @@
 #include "db/odbc/statement_cache.h"
 #include "db/password.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 
@@ -173,6 +174,7 @@ void abrir_bd_odbc(Process& p) {
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
                              isolation_attribute(c.hdbc)));
+    status_connection_opened(Product::odbc);
     c.serialized = calls_need_serializing(c.hdbc);
     c.shared_cache = std::make_unique<StatementCache>(statement_cache_capacity());
     return;
@@ -191,6 +193,7 @@ void abrir_bd_odbc(Process& p) {
     SQLRETURN rc = connect(c.genv[i], c.ghdbc[i], c.gdsn, 5, true);
     SQLRETURN shown_rc;
     if (odbc_ok(rc)) {
+      status_connection_opened(Product::odbc);
       shown_rc = isolation_attribute(c.ghdbc[i]);
     } else {
       DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[i], 1);

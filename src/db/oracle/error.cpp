@@ -6,12 +6,14 @@
 #include "db/oracle/oracle.h"
 #include "module/page_notes.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/text.h"
 #include "session/variables.h"
 
 namespace ketu {
 
 void oci_error_cursor(Process& p, int igene, int icursor, Cda* cda, const char* statement) {
+  status_product_error(Product::oracle);
   WorkArea* a = p.cursor[icursor].area;
   char msg[5120];
   oerhms(cda, msg, sizeof msg);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db/odbc/call.h"
+#include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
 
@@ -84,6 +85,7 @@ OdbcLogon odbc_logon(const OracleLogon& logon) {
   }
   l.dbc = dbc;
   l.native = 0;
+  status_connection_opened(Product::oracle);
   SQLCHAR name[128] = "";
   SQLSMALLINT length = 0;
   if (odbc_ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
@@ -97,6 +99,7 @@ void odbc_logoff(OdbcLogon& l) {
     SQLDisconnect(l.dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, l.dbc);
     l.dbc = SQL_NULL_HDBC;
+    status_connection_closed(Product::oracle);
   }
   if (l.env != SQL_NULL_HENV) {
     SQLFreeHandle(SQL_HANDLE_ENV, l.env);

@@ -8,6 +8,7 @@
 #include "db/sqlserver/call.h"
 #include "module/page_notes.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/text.h"
 #include "session/variables.h"
 
@@ -21,6 +22,7 @@ void close_connection(Process& p, int icursor) {
     std::lock_guard guard(sqlserver_session(p).connect_lock);
     dbclose(db);
     a->dbproc = nullptr;
+    status_connection_closed(Product::sqlserver);
   }
   sqlserver_session(p).links[icursor] = SqlServerCursorLink{};
 }
@@ -42,6 +44,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
     db = dbopen(static_cast<LOGINREC*>(ss.glogin), ss.servidor.c_str());
   }
   if (!db) {
+    status_product_error(Product::sqlserver);
     std::string why = take_library_text();
     if (why.empty()) why = ss.glogin ? "sin mensaje de FreeTDS" : "SQL Server no abierto al inicio";
     if (tell_page)
@@ -56,6 +59,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
                             busca_post(p, igene, "REQUEST_URI"));
     return false;
   }
+  status_connection_opened(Product::sqlserver);
   SqlServerCursorLink& link = ss.links[icursor];
   link = SqlServerCursorLink{.p = &p, .icursor = icursor};
   dbsetuserdata(db, reinterpret_cast<BYTE*>(&link));

@@ -7,6 +7,7 @@
 #include "db/sqlserver/call.h"
 #include "module/page_notes.h"
 #include "module/process.h"
+#include "module/status.h"
 #include "platform/text.h"
 #include "session/variables.h"
 
@@ -62,6 +63,8 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
     a->error = number;
     std::snprintf(a->serror, sizeof a->serror, "%s", message);
   }
+  // Severities up to 10 are the server's informational messages, not errors.
+  if (severity > 10) status_product_error(Product::sqlserver);
   const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
   if (desarrollo()) {
     std::string page =
