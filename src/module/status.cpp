@@ -132,9 +132,13 @@ StatusReport status_report(Process& p) {
     long long open = 0;
     for (int i = 1; i <= nglobal && slot_on_link(i); ++i) {
       const LinkSlot& s = link->slots[i];
-      const bool connected = s.db400_conectado.load(std::memory_order_relaxed) == 1;
+      // A link that failed keeps its slot's failure (and refuses statements) until the
+      // slot is released, but its socket is closed: not a connection.
+      const int state = s.petierror.load(std::memory_order_relaxed);
+      const bool connected =
+          s.db400_conectado.load(std::memory_order_relaxed) == 1 && state == LINK_HEALTHY;
       open += connected;
-      r.links.push_back({i, connected, s.petierror.load(std::memory_order_relaxed)});
+      r.links.push_back({i, connected, state});
     }
     // The link's connections are its slots' sockets: counted here, not by the link.
     for (ProductStatus& ps : r.products)

@@ -63,7 +63,12 @@ daxdb_cmd($s, "FAULT close");
 daxdb_exec($s, "0", "SELECT nombre FROM MERKO_T");
 show("link lost");
 daxdb_ping($s);
-show("linked again");
+show("still failed");
+daxdb_end($s);
+show("released");
+$s = daxdb_sesion();
+daxdb_ping($s);
+show("new session");
 daxdb_end($s);
 show("ended");
 ', ['WWW_GLOBAL' => '3']);
@@ -86,5 +91,7 @@ ended          slots 0/3 cursors 0 odbc=1/2@now sqlserver=0/0 oracle=0/0 as400=0
 session        slots 1/2 cursors 0 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=0/0 links []
 linked         slots 1/2 cursors 0 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=1/0 links [1:up,healthy]
 link lost      slots 1/2 cursors 1 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=0/1@now links [1:down,peer_closed]
-linked again   slots 1/2 cursors 1 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=1/1@now links [1:up,healthy]
+still failed   slots 1/2 cursors 1 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=0/1@now links [1:down,peer_closed]
+released       slots 0/3 cursors 0 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=0/1@now links []
+new session    slots 1/2 cursors 0 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=1/1@now links [2:up,healthy]
 ended          slots 0/3 cursors 0 odbc=0/0 sqlserver=0/0 oracle=0/0 as400=0/1@now links []
