@@ -162,12 +162,21 @@ TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
       Cda cda{};
       ASSERT_EQ(oopen(&cda, &killer), 0);
       const std::string sql = strprintf(
-          "select count(pg_terminate_backend(pid)) from pg_stat_activity where query like "
-          "'%%%s%%' and pid <> pg_backend_pid()",
+          "select cast(count(pg_terminate_backend(pid)) as integer) from pg_stat_activity "
+          "where query like '%%%s%%' and pid <> pg_backend_pid()",
           table.c_str());
-      for (int i = 0; i < 8; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        if (oparse(&cda, sql.c_str()) == 0 && oexec(&cda) == 0) ++kills;
+      // Only a session that was ended counts: one caught just after its commit shows
+      // "COMMIT" as its last statement and is missed, so try until eight were ended.
+      for (int i = 0; kills < 8 && i < 400; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int32_t ended = 0;
+        int16_t ind = 0;
+        long len = 0;
+        uint16_t code = 0;
+        if (oparse(&cda, sql.c_str()) == 0 &&
+            odefin(&cda, 1, &ended, 4, oci::INTEGER_EXT, -1, &ind, &len, &code) == 0 &&
+            oexec(&cda) == 0 && ofetch(&cda) == 0 && ended > 0)
+          ++kills;
         oparse(&cda, "rollback");
         oexec(&cda);
       }
