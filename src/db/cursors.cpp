@@ -44,14 +44,15 @@ void for_each_cursor_layer(const Process& p, Fn&& fn) {
 }
 
 // Whether only layers that keep track of the columns and value bytes they wrote (ODBC,
-// Oracle) write the process's work areas, so a released area is cleared by just those.
-// The SQL Server and AS/400 layers do not keep that track.
+// SQL Server, Oracle) write the process's work areas, so a released area is cleared by
+// just those. The AS/400 link does not keep that track.
 bool area_writes_tracked(const Process& p) {
   if (cursor_needs_reply_buffer(p)) return false;  // the AS/400 link fills column entries too
   bool tracked = false;
   for (Product product : cursor_products(p)) {
     if (product == Product::none) break;
-    if (product != Product::odbc && product != Product::oracle) return false;
+    if (product != Product::odbc && product != Product::sqlserver && product != Product::oracle)
+      return false;
     tracked = true;
   }
   return tracked;
