@@ -97,8 +97,9 @@ std::string_view shown_value(const ColumnEntry& col);
 // Zero-filled blocks whose untouched pages cost nothing, given back whole at release;
 // nullptr when the system has no memory for one.
 WorkArea* allocate_area();
-// writes_tracked: only a layer that keeps columns_written and written_extent (ODBC)
-// wrote into the area, so clear_written alone makes it clean for the next cursor.
+// writes_tracked: only layers that keep columns_written and written_extent (ODBC,
+// SQL Server, Oracle) wrote into the area, so clear_written alone makes it clean for
+// the next cursor.
 void free_area(WorkArea* area, bool writes_tracked = false);
 
 // What a cursor of a tracking layer wrote, zeroed: the header, the statement text up to

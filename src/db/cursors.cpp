@@ -43,16 +43,19 @@ void for_each_cursor_layer(const Process& p, Fn&& fn) {
   }
 }
 
-// Whether only the ODBC layer writes the process's work areas: it keeps track of the
-// columns and value bytes it wrote, so a released area is cleared by just those.
+// Whether only layers that keep track of the columns and value bytes they wrote (ODBC,
+// SQL Server, Oracle) write the process's work areas, so a released area is cleared by
+// just those. The AS/400 link does not keep that track.
 bool area_writes_tracked(const Process& p) {
-  bool odbc = false;
+  if (cursor_needs_reply_buffer(p)) return false;  // the AS/400 link fills column entries too
+  bool tracked = false;
   for (Product product : cursor_products(p)) {
     if (product == Product::none) break;
-    if (product != Product::odbc) return false;
-    odbc = true;
+    if (product != Product::odbc && product != Product::sqlserver && product != Product::oracle)
+      return false;
+    tracked = true;
   }
-  return odbc;
+  return tracked;
 }
 
 // Step 4 of nuevo_cursor: the entry's area (and AS/400 buffer). False, with nothing

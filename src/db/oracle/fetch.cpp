@@ -1,6 +1,7 @@
 // The Oracle branch of daxdb_fetch: the next row into the defined variables, each
 // value made text in its column entry (integers "%d", floating numbers with two
 // decimals), trailing blanks removed, in the OEM code page when WWW_ANSITOOEM is on.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,7 @@ void finish_value(Process& p, int igene, int icursor, Cda* cda, int position, Co
     int capacity = col.bound_length;
     if (col.rcode == oci::VALUE_TRUNCATED && capacity < MAX_ITEM_BUFFER_SIZE) [[unlikely]] {
       // Longer than its described size: read again into the whole value buffer.
+      col.written_extent = static_cast<int32_t>(sizeof col.valor);
       if (oreadtext(cda, position, col.valor, MAX_ITEM_BUFFER_SIZE, &col.dsize) == 0) {
         capacity = MAX_ITEM_BUFFER_SIZE;
         if (col.dsize >= 0 && col.dsize < capacity) col.rcode = 0;
@@ -82,6 +84,8 @@ void finish_value(Process& p, int igene, int icursor, Cda* cda, int position, Co
   } else {
     length = 0;  // a CLOB or BLOB: read with the document functions
   }
+  // Numbers are formatted here, not by the fetch: their text is what the release clears.
+  col.written_extent = std::max(col.written_extent, static_cast<int32_t>(length + 1));
   col.valor[length] = '\0';
   if (full_trace) [[unlikely]]
     slot_log1f(p, igene, "obtiene [%s] [%s] \n", col.nombre, std::string(shown_value(col)).c_str());

@@ -1,5 +1,6 @@
 // The Oracle branch of daxdb_exec: parse, the description and definition of a SELECT's
 // columns, execute, and the commit of every statement that is not a SELECT.
+#include <algorithm>
 #include <cstring>
 
 #include "db/oracle/oracle.h"
@@ -46,6 +47,8 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda) {
     }
     const int f = ++a->ncolumnas;
     ColumnEntry& col = a->sql_def[f];
+    // What the release of the area clears: this entry, and the value bytes written below.
+    a->columns_written = std::max<int32_t>(a->columns_written, f + 1);
     char name[NAME_BUFFER] = "";
     int32_t name_length = sizeof name, dbsize = 0, dsize = 0;
     int16_t dbtype = 0, precision = 0, scale = 0, nullok = 0;
@@ -82,6 +85,7 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda) {
       col.dbtype = oci::STRING_EXT;
       col.valor[0] = '\0';
       col.value_length = 0;
+      col.written_extent = std::max<int32_t>(col.written_extent, 1);
       continue;
     }
     void* buf;
@@ -107,6 +111,8 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda) {
       length = col.dsize > 0 ? static_cast<int>(std::min<long>(col.dsize + 1, MAX_ITEM_BUFFER_SIZE))
                              : MAX_ITEM_BUFFER_SIZE;
       col.bound_length = length;
+      // A fetch fills at most the defined length; finishing it writes one byte past.
+      col.written_extent = std::max(col.written_extent, length + 1);
     }
     if (odefin(cda, position, buf, length, col.dbtype, -1, &col.indicador, &col.dsize,
                &col.rcode) != 0) {

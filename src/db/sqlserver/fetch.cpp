@@ -1,5 +1,6 @@
 // The SQL Server branch of daxdb_fetch: the next row of the cursor's result, each
 // value converted to text in its column entry.
+#include <algorithm>
 #include <cstring>
 
 #include "db/sqlserver/call.h"
@@ -18,6 +19,7 @@ void set_text(ColumnEntry& col, const std::string& text) {
   const size_t n = std::min(text.size(), static_cast<size_t>(MAX_ITEM_BUFFER_SIZE));
   std::memcpy(col.valor, text.data(), n);
   col.value_length = static_cast<int32_t>(n);
+  col.written_extent = std::max(col.written_extent, static_cast<int32_t>(n + 1));
 }
 
 // The destination of a conversion: the value's length and ten, as for text, but never
@@ -40,8 +42,9 @@ void convert_row(DBPROCESS* db, WorkArea* a) {
       set_text(col,
                strprintf("Error. Campo [%s] tipo imagen. Leer con dax_lee_grafico.", col.nombre));
     } else if (length <= MAX_ITEM_BUFFER_SIZE) [[likely]] {
-      const int n =
-          convert_to_text(db, col.dbtype, data, length, col.valor, destination_length(length));
+      const int room = destination_length(length);
+      col.written_extent = std::max(col.written_extent, room);  // the conversion's reach
+      const int n = convert_to_text(db, col.dbtype, data, length, col.valor, room);
       col.value_length = n > 0 ? n : 0;
     } else {
       set_text(col, strprintf("Error. Campo [%s] longitud (%d) supera MAX_ITEM_BUFFER_SIZE (%d).",

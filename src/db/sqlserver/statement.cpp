@@ -1,5 +1,6 @@
 // The SQL Server branch of daxdb_exec: the statement run on the cursor's connection,
 // its first result read, and the description of its columns.
+#include <algorithm>
 #include <cstring>
 
 #include "db/sqlserver/call.h"
@@ -33,6 +34,8 @@ bool describe_sql_cursor(Process& p, int igene, int icursor) {
     return false;
   }
   DBCOL info;
+  // What the release of the area clears: these entries, and the value bytes of fetch.cpp.
+  a->columns_written = std::max(a->columns_written, n);
   for (int i = 0; i < n; ++i) {
     ColumnEntry& col = a->sql_def[i];
     std::memset(&info, 0, sizeof info);
