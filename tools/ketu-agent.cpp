@@ -222,8 +222,12 @@ class Agent {
     const std::string batch = ketu::join_path(folder_, stem + ".bat");
     const std::string marker = batch + ".ya";
     Identity marker_id;
-    if (!identity_of(marker, marker_id)) return;
     struct stat st;
+    // A marker is seen as soon as it is created, before its writer has put its line in:
+    // its identity (its time among it) is taken once it holds it, or the batch would
+    // not know its marker again at its end and would run a second time.
+    if (lstat(marker.c_str(), &st) != 0 || st.st_size == 0) return;
+    if (!identity_of(marker, marker_id)) return;
     if (lstat(batch.c_str(), &st) != 0) return;  // the marker came first: wait for its batch
     std::string why;
     if (!S_ISREG(st.st_mode))
