@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "as400/link.h"
+#include "db/as400/link.h"
 #include "db/database_name.h"
 #include "db/odbc/odbc.h"
 #include "db/odbc/statement_cache.h"

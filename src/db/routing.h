@@ -15,8 +15,16 @@ struct Process;
 struct Settings;
 struct RewriteFlags;
 
-// The products whose connection start-up opens (step 18 of start-up), in order.
+// Whether the AS/400 link is in use: the configured product, or the second one that
+// WWW_TIPOBD1 names. The link's functions, its start-up and the doctor all ask this.
+bool link_in_use(const Settings& s);
+
+// The connection start-up logs in to (step 18 of start-up), or that a worker forked
+// after start-up opens again for itself.
 Product startup_product(const Process& p);
+// Every product start-up opens, in order (Product::none ends the list): that connection,
+// then the AS/400 link (step 19: its slots, settings and tables, no connection yet).
+std::array<Product, 2> startup_products(const Process& p);
 
 // The products whose side a cursor opens and releases, in order; Product::none ends
 // the list.

@@ -1,6 +1,6 @@
 #include "module/process.h"
 
-#include "as400/link.h"
+#include "db/as400/link.h"
 #include "db/odbc/odbc.h"
 #include "db/oracle/oracle.h"
 #include "db/sqlserver/sqlserver.h"

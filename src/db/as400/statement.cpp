@@ -1,12 +1,12 @@
 // The statement branch: exec_db400 sends the statement, a SELECT's reply brings its
 // column descriptions and its first batch of rows into the cursor.
-#include "as400/statement.h"
+#include "db/as400/statement.h"
 
 #include <cstring>
 #include <vector>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"

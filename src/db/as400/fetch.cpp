@@ -3,9 +3,9 @@
 #include <cstring>
 #include <functional>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
-#include "as400/statement.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
+#include "db/as400/statement.h"
 #include "module/process.h"
 #include "platform/text.h"
 #include "session/variables.h"

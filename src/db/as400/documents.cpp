@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
-#include "as400/statement.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
+#include "db/as400/statement.h"
 #include "db/cursor_table.h"
 #include "module/process.h"
 #include "platform/environment.h"
