@@ -2,7 +2,6 @@
 
 #include "db/cursor_table.h"
 #include "module/process.h"
-#include "query/rewrite.h"
 
 namespace ketu {
 
@@ -137,6 +136,10 @@ DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini
   r.second_cursor = r.product == Product::sqlserver;
   r.by_record_number = r.product == Product::as400;
   return r;
+}
+
+DocumentLists document_lists(const Settings& s) {
+  return {.sqlini = s.tipobd == DB400, .db400ini = s.tipobd == SQLSERVER};
 }
 
 bool document_by_rowid(const Settings& s, Product product, bool to_page,

@@ -17,10 +17,10 @@
 #include "db/routing.h"
 #include "module/config_files.h"
 #include "module/directives.h"
+#include "module/prefix_value.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "query/rewrite.h"
 
 namespace ketu {
 
