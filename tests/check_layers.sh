@@ -12,9 +12,10 @@ rule() {  # rule NAME PATTERN ALLOWED_PATH_REGEX [FOLDER]
     status=1
   fi
 }
-# A product's client library is included inside its own folder only (the Oracle layer
-# runs on ODBC, so it is an ODBC folder too).
-rule "ODBC headers outside the ODBC folders" '#include <(sql|sqlext|sqltypes|sqlucode)\.h>' 'db/odbc/|db/oracle/'
+# A product's client library is included inside its own folder only (the Oracle call
+# layer runs on ODBC, so it is an ODBC folder too; the Oracle product above it is not).
+rule "ODBC headers outside the ODBC folders" '#include <(sql|sqlext|sqltypes|sqlucode)\.h>' 'db/odbc/|db/oracle/oci/'
+rule "the ODBC layer reached from outside it" '#include "db/odbc/' 'db/odbc/|db/oracle/oci/|db/layers.cpp|db/process_parts.cpp'
 # php --ri names the DB-Library the module was built with: module_info reads its version.
 rule "DB-Library headers outside db/sqlserver" '#include <(sybdb|sybfront)\.h>' 'db/sqlserver/|module/module_info.cpp'
 # The product folders are reached through db/product.h: only the layer table, the

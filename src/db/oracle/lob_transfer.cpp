@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "db/oracle/lob_dialect.h"
-#include "db/oracle/logon.h"
+#include "db/oracle/oci/lob_dialect.h"
+#include "db/oracle/oci/logon.h"
 #include "db/product.h"
 #include "module/process.h"
 #include "module/slots.h"
