@@ -18,7 +18,7 @@
 #include "module/process.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -187,7 +187,7 @@ DocAnswer call_failed(DocumentCall& c, const std::string& sql, const std::string
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
   c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            busca_post(c.p, c.igene, "REQUEST_URI"));
+                            page_of(c.p, c.igene));
   return product_failed(c);
 }
 

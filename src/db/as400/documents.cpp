@@ -16,7 +16,7 @@
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -73,7 +73,7 @@ struct Transfer {
     p().trace.error_log_entry(strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code,
                                         a->serror, detail.empty() ? "" : " ", detail.c_str(),
                                         routine, c.table.c_str(), c.column.c_str(), c.key.c_str()),
-                              busca_post(p(), igene(), "REQUEST_URI"));
+                              page_of(p(), igene()));
     return code;
   }
 

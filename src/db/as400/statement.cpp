@@ -10,7 +10,7 @@
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -163,7 +163,7 @@ bool failed(Process& p, int igene, int icursor, const std::string& shown) {
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
   p.trace.error_log_entry(
       strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, shown.c_str()),
-      busca_post(p, igene, "REQUEST_URI"));
+      page_of(p, igene));
   return false;
 }
 

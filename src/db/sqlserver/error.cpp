@@ -8,7 +8,7 @@
 #include "module/page_notes.h"
 #include "module/process.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -62,7 +62,7 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
     a->error = number;
     std::snprintf(a->serror, sizeof a->serror, "%s", message);
   }
-  const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
+  const std::string request_uri = a ? page_of(*p, igene) : std::string();
   if (desarrollo()) {
     std::string page =
         strprintf("SQL ERROR * dberr: %d  [%s]<br>", static_cast<int>(number), message);
@@ -103,7 +103,7 @@ void report_library_error(Process& p, int igene, int icursor, const char* call) 
   a->error = link.dberr ? link.dberr : -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
   p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-                          busca_post(p, igene, "REQUEST_URI"));
+                          page_of(p, igene));
   link.dberr = 0;
   link.dberr_text.clear();
 }
