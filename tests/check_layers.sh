@@ -24,7 +24,18 @@ rule "DB-Library headers outside db/sqlserver" '#include <(sybdb|sybfront)\.h>' 
 rule "product headers outside the product folders" '#include "db/(odbc|sqlserver|oracle|as400)/' 'db/(odbc|sqlserver|oracle|as400)/|db/layers.cpp|db/process_parts.cpp|php/ketu.cpp'
 # module/ is below db/, query/ and the rest: start-up and the slots reach products
 # through the layer table and routing only.
-rule "module/ including a higher layer" '#include "(query|documents|util|php)/' '$^' module
+rule "module/ including a higher layer" '#include "(session|query|documents|util|php)/' '$^' module
+# From the bottom up: platform/, module/ (with the page's variable lookups), db/ and its
+# products, session/'s page functions, query/ and documents/, util/, php/. Start-up and
+# a slot's release (module/) reach the products only through db/product.h, db/routing.h
+# and db/cursors.h: they drive the products, so they name the layer table; the process
+# state (module/process.h) holds the cursor table (db/cursor_table.h) among its tables.
+rule "platform/ including the project's other folders" '#include "(module|session|db|query|documents|util|php)/' '$^' platform
+rule "db/ including a higher layer" '#include "(session|query|documents|util|php)/' '$^' db
+rule "session/ including a higher layer" '#include "(query|documents|util|php)/' '$^' session
+rule "query/ including util/ or php/" '#include "(util|php)/' '$^' query
+rule "documents/ including util/ or php/" '#include "(util|php)/' '$^' documents
+rule "module/ reaching db/ past its layer table" '#include "db/' 'module/[a-z_]+\.(cpp|h):[0-9]+:#include "db/(product|routing|cursors|cursor_table)\.h"' module
 # Which product serves what is decided in routing (and by the rewriting rules); the
 # settings reader finds the companion, and php --ri names the second product.
 rule "product decisions outside routing" '\b(tipobd1?|origen) *(==|!=)' 'db/routing.cpp|query/rewrite.cpp|module/settings.cpp|module/module_info.cpp'
