@@ -38,7 +38,7 @@
 #include "db/odbc/statement_cache.h"
 #include "db/oracle/oci/logon.h"
 #include "db/oracle/oci/oci7.h"
-#include "db/password.h"
+#include "module/password.h"
 #include "db/routing.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/config_files.h"
