@@ -21,26 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "db/as400/link.h"
-#include "db/database_name.h"
-#include "db/odbc/odbc.h"
-#include "db/odbc/statement_cache.h"
-#include "db/oracle/oci/logon.h"
-#include "db/oracle/oci/oci7.h"
-#include "module/password.h"
-#include "db/routing.h"
-#include "db/sqlserver/sqlserver.h"
-#include "module/config_files.h"
 #include "module/directives.h"
-#include "module/process.h"
-#include "module/secrets.h"
-#include "module/startup.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/text.h"
-#include "query/rewrite.h"
-#include "session/scramble.h"
-
 
 #include "doctor/doctor.h"
 

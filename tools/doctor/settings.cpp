@@ -23,24 +23,13 @@
 
 #include "db/as400/link.h"
 #include "db/database_name.h"
-#include "db/odbc/odbc.h"
 #include "db/odbc/statement_cache.h"
 #include "db/oracle/oci/logon.h"
-#include "db/oracle/oci/oci7.h"
-#include "module/password.h"
 #include "db/routing.h"
 #include "db/sqlserver/sqlserver.h"
-#include "module/config_files.h"
-#include "module/directives.h"
-#include "module/process.h"
-#include "module/secrets.h"
-#include "module/startup.h"
 #include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/text.h"
 #include "query/rewrite.h"
 #include "session/scramble.h"
-
 
 #include "doctor/doctor.h"
 
@@ -118,7 +107,6 @@ const KnownSetting* known_setting(std::string_view name) {
     if (name == s.name) return &s;
   return nullptr;
 }
-
 
 // ---- entorno.ini -------------------------------------------------------------------
 
@@ -425,7 +413,6 @@ void check_sqlserver(Report& r, const ketu::Settings& s) {
 }
 
 // ---- the AS/400 link ---------------------------------------------------------------
-
 
 // A whole number with nothing after it, as a setting the link reads is best written.
 bool plain_number(std::string_view text) {
