@@ -14,9 +14,9 @@ if test "$PHP_KETU" != "no"; then
   PHP_ADD_LIBRARY([sybdb], 1, [KETU_SHARED_LIBADD])
   PHP_ADD_LIBRARY([stdc++], 1, [KETU_SHARED_LIBADD])
   PHP_SUBST([KETU_SHARED_LIBADD])
-  ketu_sources=`cd "$srcdir" && echo src/module/*.cpp src/session/*.cpp src/db/*.cpp src/db/odbc/*.cpp src/db/sqlserver/*.cpp src/db/oracle/*.cpp src/as400/*.cpp src/documents/*.cpp src/query/*.cpp src/util/*.cpp src/platform/*.cpp src/php/*.cpp`
+  ketu_sources=`cd "$srcdir" && echo src/module/*.cpp src/session/*.cpp src/db/*.cpp src/db/odbc/*.cpp src/db/sqlserver/*.cpp src/db/oracle/*.cpp src/db/oracle/oci/*.cpp src/db/as400/*.cpp src/documents/*.cpp src/query/*.cpp src/util/*.cpp src/platform/*.cpp src/php/*.cpp`
   PHP_NEW_EXTENSION([ketu], [$ketu_sources], [$ext_shared], [], [-std=c++20 -I@ext_srcdir@/src -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1], [cxx])
-  for dir in module session db db/odbc db/sqlserver db/oracle as400 documents query util platform php; do
+  for dir in module session db db/odbc db/sqlserver db/oracle db/oracle/oci db/as400 documents query util platform php; do
     PHP_ADD_BUILD_DIR([$ext_builddir/src/$dir])
   done
 fi

@@ -2,7 +2,7 @@
 // the SQL Server login expect it (KETU_PASSWORD_MASK when set, as in the module).
 #include <cstdio>
 
-#include "db/password.h"
+#include "module/password.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "as400/as400.h"
+#include "db/as400/as400.h"
 #include "db/odbc/odbc.h"
 #include "db/oracle/oracle.h"
 #include "db/product.h"
@@ -20,6 +20,21 @@ const ProductLayer* layer(Product product) {
       return nullptr;
   }
   return nullptr;
+}
+
+namespace {
+constexpr Product every_product[] = {Product::odbc, Product::sqlserver, Product::oracle,
+                                     Product::as400};
+}  // namespace
+
+void release_slot_in_products(Process& p, int igene) {
+  for (Product product : every_product)
+    if (const ProductLayer* l = layer(product); l && l->release_slot) l->release_slot(p, igene);
+}
+
+void forget_inherited_in_products(Process& p) {
+  for (Product product : every_product)
+    if (const ProductLayer* l = layer(product); l && l->forget_inherited) l->forget_inherited(p);
 }
 
 }  // namespace ketu

@@ -97,6 +97,8 @@ struct ProductLayer {
   void (*open_cursor)(Process& p, int igene, int icursor, const std::string& nombrebd);
   void (*close_cursor)(Process& p, int igene, int icursor);
   void (*free_area_handles)(Process& p, int icursor);
+  // The product side of a session slot's release (liberar), after its cursors.
+  void (*release_slot)(Process& p, int igene);
   // The daxdb_exec branch with its traces: true when the statement ran; false leaves
   // the cursor's error and serror for the page. hacer_odbc is what the cursor records.
   bool (*exec)(Process& p, int igene, int icursor, const std::string& sente, int hacer_odbc);
@@ -123,5 +125,9 @@ struct ProductLayer {
 
 // The table of a product; nullptr for Product::none.
 const ProductLayer* layer(Product product);
+// Every product's side of a slot's release, and of a forked child dropping what it
+// inherited (each product that has one).
+void release_slot_in_products(Process& p, int igene);
+void forget_inherited_in_products(Process& p);
 
 }  // namespace ketu

@@ -2,18 +2,29 @@
 
 #include "db/cursor_table.h"
 #include "module/process.h"
-#include "query/rewrite.h"
 
 namespace ketu {
+
+bool link_in_use(const Settings& s) {
+  return s.tipobd == DB400 || s.tipobd1 == DB400;
+}
 
 Product startup_product(const Process& p) {
   const Settings& s = p.settings;
   // The AS/400 link has a second product only for the tables of sqlserver.ini.
   const bool second = s.tipobd == DB400 && !p.sqlini.absent();
-  if (s.tipobd == ODBC || (second && s.tipobd1 == ODBC)) return Product::odbc;
-  if (s.tipobd == SQLSERVER || (second && s.tipobd1 == SQLSERVER)) return Product::sqlserver;
+  if (s.tipobd == ODBC || (second && s.companion == ODBC)) return Product::odbc;
+  if (s.tipobd == SQLSERVER || (second && s.companion == SQLSERVER)) return Product::sqlserver;
   if (s.tipobd == ORACLE) return Product::oracle;
   return Product::none;
+}
+
+std::array<Product, 2> startup_products(const Process& p) {
+  std::array<Product, 2> out{Product::none, Product::none};
+  size_t n = 0;
+  if (const Product first = startup_product(p); first != Product::none) out[n++] = first;
+  if (link_in_use(p.settings)) out[n++] = Product::as400;
+  return out;
 }
 
 std::array<Product, 2> cursor_products(const Process& p) {
@@ -29,7 +40,7 @@ std::array<Product, 2> cursor_products(const Process& p) {
 }
 
 bool cursor_needs_reply_buffer(const Process& p) {
-  return p.settings.tipobd == DB400 || p.settings.tipobd1 == DB400;
+  return link_in_use(p.settings);
 }
 
 ExecGates exec_gates(const Settings& s) {
@@ -125,6 +136,10 @@ DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini
   r.second_cursor = r.product == Product::sqlserver;
   r.by_record_number = r.product == Product::as400;
   return r;
+}
+
+DocumentLists document_lists(const Settings& s) {
+  return {.sqlini = s.tipobd == DB400, .db400ini = s.tipobd == SQLSERVER};
 }
 
 bool document_by_rowid(const Settings& s, Product product, bool to_page,

@@ -13,10 +13,26 @@ namespace ketu {
 
 struct Process;
 struct Settings;
-struct RewriteFlags;
 
-// The products whose connection start-up opens (step 18 of start-up), in order.
+// What the rewriting rules found in a statement (query/rewrite.h), the routing flags
+// that exec_plan reads.
+struct RewriteFlags {
+  int con_prefijo = 0;
+  int hacer_as = 0;
+  int hacer_sql = 0;
+  int top = 0;
+};
+
+// Whether the AS/400 link is in use: the configured product, or the second one that
+// WWW_TIPOBD1 names. The link's functions, its start-up and the doctor all ask this.
+bool link_in_use(const Settings& s);
+
+// The connection start-up logs in to (step 18 of start-up), or that a worker forked
+// after start-up opens again for itself.
 Product startup_product(const Process& p);
+// Every product start-up opens, in order (Product::none ends the list): that connection,
+// then the AS/400 link (step 19: its slots, settings and tables, no connection yet).
+std::array<Product, 2> startup_products(const Process& p);
 
 // The products whose side a cursor opens and releases, in order; Product::none ends
 // the list.
@@ -62,6 +78,13 @@ struct DocumentRoute {
   bool by_record_number = false;
 };
 DocumentRoute document_route(const Settings& s, bool in_sqlini, bool in_db400ini);
+// Which table lists a document or image call looks its table up in (those that can
+// change its way): sqlserver.ini beside the AS/400 link, db400.ini beside SQL Server.
+struct DocumentLists {
+  bool sqlini = false;
+  bool db400ini = false;
+};
+DocumentLists document_lists(const Settings& s);
 // Whether a document's row is named by its ROWID (the key) rather than by IDENTI or the
 // key columns: on an ODBC source with Oracle behind it when storing or reading into a
 // file; on the Oracle layer whenever no key column is given.

@@ -18,7 +18,7 @@
 #include "module/process.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -34,12 +34,11 @@ bool listed(Process& p, int igene, const TableList& list, const std::string& tab
 }
 
 DocumentRoute route_for(Process& p, int igene, const std::string& table) {
-  const Settings& s = p.settings;
-  const bool in_sqlini =
-      s.tipobd == DB400 && !p.sqlini.absent() && listed(p, igene, p.sqlini, table);
+  const DocumentLists lists = document_lists(p.settings);
+  const bool in_sqlini = lists.sqlini && !p.sqlini.absent() && listed(p, igene, p.sqlini, table);
   const bool in_db400 =
-      s.tipobd == SQLSERVER && !p.db400ini.absent() && listed(p, igene, p.db400ini, table);
-  return document_route(s, in_sqlini, in_db400);
+      lists.db400ini && !p.db400ini.absent() && listed(p, igene, p.db400ini, table);
+  return document_route(p.settings, in_sqlini, in_db400);
 }
 
 // The page learns how a call failed through the result variables, as from a statement.
@@ -188,7 +187,7 @@ DocAnswer call_failed(DocumentCall& c, const std::string& sql, const std::string
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
   c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            busca_post(c.p, c.igene, "REQUEST_URI"));
+                            page_of(c.p, c.igene));
   return product_failed(c);
 }
 
@@ -367,8 +366,8 @@ DocAnswer read_image(Process& p, Host& host, std::string_view sesion, std::strin
   } else {
     slot_log1f(p, igene, "daxdb_graficot. inicio: (%s) (%s)\n", file.c_str(), key.c_str());
   }
-  const bool in_sqlini =
-      p.settings.tipobd == DB400 && !p.sqlini.absent() && listed(p, igene, p.sqlini, table);
+  const bool in_sqlini = document_lists(p.settings).sqlini && !p.sqlini.absent() &&
+                         listed(p, igene, p.sqlini, table);
   const Product product = image_product(p.settings, in_sqlini);
   // Where the image tables are not reached through SQL Server there is nothing to copy.
   if (product == Product::none) return DocAnswer::done;

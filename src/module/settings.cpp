@@ -51,7 +51,7 @@ void read_database_settings(Settings& s) {
   s.merko = env_get("MERKO_");
   s.www_tipobd = env_get("WWW_TIPOBD");
   s.tipobd = tipo_from_name(s.www_tipobd);
-  s.tipobd1 = NONE;
+  s.tipobd1 = s.companion = NONE;
   s.origen = tipo_from_name(env_get("WWW_ORIGEN"));
   s.tipodbc = int_setting("WWW_TIPO_ODBC", 1);
   s.icerrarcur = int_setting("WWW_CERRARCUR", 1);
@@ -78,11 +78,14 @@ void read_session_settings(Settings& s) {
 }
 
 void choose_companion(Settings& s) {
-  if (s.tipobd != DB400) return;
-  if (!env_get("WWW_DSN").empty() || !env_get("WWW_DSNE").empty())
-    s.tipobd1 = ODBC;
-  else if (!env_get("WWW_SERVIDOR").empty())
-    s.tipobd1 = SQLSERVER;
+  if (s.tipobd == DB400) {
+    if (!env_get("WWW_DSN").empty() || !env_get("WWW_DSNE").empty())
+      s.tipobd1 = s.companion = ODBC;
+    else if (!env_get("WWW_SERVIDOR").empty())
+      s.tipobd1 = s.companion = SQLSERVER;
+  }
+  const std::string link = env_get("WWW_TIPOBD1");
+  if (link == "AS400" || link == "DB400") s.tipobd1 = DB400;
 }
 
 bool desarrollo() {

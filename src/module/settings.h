@@ -24,6 +24,9 @@ struct Settings {
   std::string merko;  // MERKO_ prefix replacement
   int tipobd = SQLSERVER;
   int tipobd1 = NONE;
+  // The database an AS/400 configuration found beside the link (ODBC or SQL Server), kept
+  // apart from tipobd1, which WWW_TIPOBD1 turns into the link itself: start-up logs in to it.
+  int companion = NONE;
   int origen = SQLSERVER;
   int tipodbc = 1;
   int icerrarcur = 1;
@@ -55,7 +58,8 @@ void read_database_settings(Settings& s);
 void read_cursor_setting(Settings& s);
 // Step 16: WWW_ISOLATION, WWW_ANSITOOEM, WWW_DATEFORMAT.
 void read_session_settings(Settings& s);
-// Step 17: the companion database of an AS/400 configuration.
+// Step 17: the companion database of an AS/400 configuration, then WWW_TIPOBD1 naming
+// the AS/400 link as the second product.
 void choose_companion(Settings& s);
 
 // WWW_DESARROLLO 1: database errors are printed into the page too. Read at each use, so

@@ -1,7 +1,5 @@
 #include "module/slots.h"
 
-#include "as400/link.h"
-
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "db/cursors.h"
+#include "db/product.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "module/status.h"
@@ -307,7 +306,7 @@ void release_slot_resources(Process& p, int igene) {
   int still_used = release_slot_cursors(p, igene);
   slot_log1f(p, igene, "liberar. cursores (%d, %d)  io_test=%d igene=%d abierto=%d fe=(%ld)\n",
              ncursor, still_used, p.io_test(), igene, g.abierto, static_cast<long>(g.fe.handle()));
-  release_link(p, igene);
+  release_slot_in_products(p, igene);
   g.icurtradu = g.icurgrafico = -1;
   int level = p.io_test();
   if ((level == 1 || level == 2) && g.abierto && g.fe.is_open()) {

@@ -12,7 +12,7 @@
 #include "module/binding.h"
 #include "platform/files.h"
 #include "platform/fixed_text.h"
-#include "session/variable_block.h"
+#include "module/variable_block.h"
 
 namespace ketu {
 

@@ -12,17 +12,16 @@
 #include <optional>
 #include <thread>
 
-#include "as400/link.h"
 #include "db/cursors.h"
 #include "db/product.h"
 #include "db/routing.h"
 #include "module/config_files.h"
 #include "module/directives.h"
+#include "module/prefix_value.h"
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "query/rewrite.h"
 
 namespace ketu {
 
@@ -86,18 +85,26 @@ void trace_process_line(Process& p) {
                 p.trace.root().c_str(), p.pid, p.iproces, p.settings.nglobal));
 }
 
-// Step 18: the one start-up connection of the configured product.
-void open_startup_connection(Process& p) {
-  const Product product = startup_product(p);
+void open_product(Process& p, Product product) {
   if (product == Product::sqlserver) p.trace.line("Va a abrir sqlserver\n");
   if (product == Product::oracle) p.trace.line("Va a abrir ORACLE\n");
   if (const ProductLayer* l = layer(product); l && l->open_process) l->open_process(p);
 }
 
+// Steps 18 and 19: every product routing names for start-up, in its order.
+void open_startup_products(Process& p) {
+  for (Product product : startup_products(p)) open_product(p, product);
+}
+
+// A worker forked after start-up opens its own connection again; the AS/400 link's
+// settings and tables are the parent's, and its slots connect when they first need to.
+void open_worker_connection(Process& p) {
+  open_product(p, startup_product(p));
+}
+
 // In a forked child, every product drops the handles of its parent.
 void forget_inherited_handles(Process& p) {
-  for (Product product : {Product::odbc, Product::sqlserver, Product::oracle, Product::as400})
-    if (const ProductLayer* l = layer(product); l && l->forget_inherited) l->forget_inherited(p);
+  forget_inherited_in_products(p);
 }
 
 }  // namespace
@@ -135,17 +142,7 @@ void minit_ketu(Process& p) {
     p.trace.always(*why);
     s.merko.clear();
   }
-  open_startup_connection(p);
-  std::string tipobd1 = env_get("WWW_TIPOBD1");
-  if (s.tipobd == DB400 || tipobd1 == "AS400" || tipobd1 == "DB400") {
-    if (tipobd1 == "AS400" || tipobd1 == "DB400") s.tipobd1 = DB400;
-    long long n = leading_number(env_get("WWW_GLOBAL1"));
-    s.nglobal1 = n > 0 ? static_cast<int>(std::min<long long>(n, MGLOBAL)) : s.nglobal;
-    for (int i = 1; i <= s.nglobal1; ++i)
-      p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n",
-                             s.nglobal1, i));
-    start_as400_link(p);
-  }
+  open_startup_products(p);
   p.trace.line("minit_ketu ---- finalizado --------");
   // What a worker forked from here reads when its server empties its environment.
   env_keep_startup_values();
@@ -163,8 +160,6 @@ void read_configuration(Process& p, std::array<ListLoad, 3>* loads) {
   read_session_settings(p.settings);
   choose_companion(p.settings);
   if (refuse_prefix_value(p.settings.merko)) p.settings.merko.clear();
-  std::string tipobd1 = env_get("WWW_TIPOBD1");
-  if (tipobd1 == "AS400" || tipobd1 == "DB400") p.settings.tipobd1 = DB400;
 }
 
 namespace {
@@ -204,7 +199,7 @@ void start_worker(Process& p, bool just_forked) {
     if (!p.control_file.held()) obtener_proceso(p);
     init_general(p);
     init_cursor_table(p);
-    open_startup_connection(p);
+    open_worker_connection(p);
     trace_process_line(p);
     worker_failed.store(false, std::memory_order_release);
   } catch (const StartupFailure& f) {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 
-#include "as400/link.h"
 #include "module/process.h"
 #include "module/version.h"
 
@@ -86,27 +85,6 @@ void status_call_refused_by_binding() {
   calls_refused.fetch_add(1, std::memory_order_relaxed);
 }
 
-const char* link_step_name(int step) {
-  switch (step) {
-    case LINK_HEALTHY:
-      return "healthy";
-    case LINK_WOULD_BLOCK:
-      return "would_block";
-    case LINK_SEND_FAILED:
-      return "send_failed";
-    case LINK_RECV_FAILED:
-      return "receive_failed";
-    case LINK_PEER_CLOSED:
-      return "peer_closed";
-    case LINK_BAD_REPLY:
-      return "bad_reply";
-    case LINK_TIMED_OUT:
-      return "timed_out";
-    case LINK_OPENING:
-      return "opening";
-  }
-  return "unknown";
-}
 
 StatusReport status_report(Process& p) {
   StatusReport r;
@@ -128,22 +106,7 @@ StatusReport status_report(Process& p) {
   }
   r.sessions_reclaimed = sessions_reclaimed.load(std::memory_order_relaxed);
   r.calls_refused_by_binding = calls_refused.load(std::memory_order_relaxed);
-  if (const As400Link* link = p.as400.get()) {
-    long long open = 0;
-    for (int i = 1; i <= nglobal && slot_on_link(i); ++i) {
-      const LinkSlot& s = link->slots[i];
-      // A link that failed keeps its slot's failure (and refuses statements) until the
-      // slot is released, but its socket is closed: not a connection.
-      const int state = s.petierror.load(std::memory_order_relaxed);
-      const bool connected =
-          s.db400_conectado.load(std::memory_order_relaxed) == 1 && state == LINK_HEALTHY;
-      open += connected;
-      r.links.push_back({i, connected, state});
-    }
-    // The link's connections are its slots' sockets: counted here, not by the link.
-    for (ProductStatus& ps : r.products)
-      if (ps.product == Product::as400) ps.connections = open;
-  }
+  add_link_status(p, r);
   return r;
 }
 

@@ -41,7 +41,7 @@ struct ProductStatus {
 struct LinkSlotStatus {
   int slot = 0;
   bool connected = false;
-  int last_step = 0;  // the slot's last transport step (as400/link.h Petierror)
+  int last_step = 0;  // the slot's last transport step (db/as400/link.h Petierror)
 };
 
 struct StatusReport {
@@ -57,6 +57,10 @@ struct StatusReport {
 };
 
 StatusReport status_report(Process& p);
+
+// The AS/400 link's part of the report (db/as400/link_status.cpp): every slot it serves,
+// when it is in use, and its connections.
+void add_link_status(const Process& p, StatusReport& r);
 
 // The name of a link slot's last transport step, as a report shows it.
 const char* link_step_name(int step);

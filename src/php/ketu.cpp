@@ -10,7 +10,7 @@ extern "C" {
 
 #include <string>
 
-#include "as400/as400.h"
+#include "db/as400/as400.h"
 #include "documents/documents.h"
 #include "module/module_call.h"
 #include "module/process.h"

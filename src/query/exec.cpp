@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "query/rewrite.h"
 #include "query/statements.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {

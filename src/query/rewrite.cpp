@@ -32,9 +32,6 @@ constexpr size_t REPLACE_BUFFER = 66000;
 constexpr size_t WORK_LIMIT = REPLACE_BUFFER - 1;
 
 // The six places where the prefix mapping recognises the prefix, in order of preference.
-constexpr std::string_view kPrefixPlaces[] = {" MERKO_", " merko_", "=MERKO_",
-                                              "=merko_", "(MERKO_", "(merko_"};
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -528,12 +525,5 @@ int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& 
       .replaced;
 }
 
-std::optional<std::string> refuse_prefix_value(std::string_view merko) {
-  bool loops = merko.starts_with("MERKO_") || merko.starts_with("merko_");
-  for (std::string_view place : kPrefixPlaces) loops = loops || contains(merko, place);
-  if (!loops) return std::nullopt;
-  return strprintf("minit_ketu. MERKO_ rechazado: (%.*s) contiene su propio patron\n",
-                   static_cast<int>(merko.size()), merko.data());
-}
 
 }  // namespace ketu

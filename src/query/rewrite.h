@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/routing.h"
+#include "module/prefix_value.h"
 #include "module/table_lists.h"
 
 namespace ketu {
@@ -21,13 +23,6 @@ struct RewriteConfig {
   std::string merko;                    // value of MERKO_, "" when unset
   const TableList* sqlini = nullptr;    // sqlserver.ini (nullptr = absent)
   const TableList* db400ini = nullptr;  // db400.ini (nullptr = absent)
-};
-
-struct RewriteFlags {
-  int con_prefijo = 0;
-  int hacer_as = 0;
-  int hacer_sql = 0;
-  int top = 0;
 };
 
 struct RewriteResult {
@@ -60,9 +55,5 @@ RewriteResult rewrite_statement(const RewriteConfig& config, std::string& sente,
 // characters (or its own length, when longer).
 int reemplaza(std::string_view patron, std::string_view reemplazo, std::string& texto, int limite,
               int todas);
-
-// The reason to refuse a MERKO_ value at start-up (one that the prefix mapping would
-// find again and never stop on), or nullopt for a usable value.
-std::optional<std::string> refuse_prefix_value(std::string_view merko);
 
 }  // namespace ketu

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "module/page_variables.h"
+
 namespace ketu {
 
 class Host;
@@ -33,9 +35,6 @@ MaybeText daxdb_idioma(Process& p, Host& host, std::string_view sesion);
 MaybeText daxdb_daxbase(Process& p, Host& host, std::string_view sesion, std::string_view table);
 void daxdb_putenv(Process& p, std::string_view name, std::string_view value);
 
-// busca_post / busca_entorno: lookups in a slot's page and entorno blocks.
-std::string busca_post(const Process& p, int igene, std::string_view name);
-std::string busca_entorno(const Process& p, int igene, std::string_view name);
 
 std::string kdaxinfo(Process& p);
 [[noreturn]] void daxdb_killdll(Process& p);

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/spawn.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 

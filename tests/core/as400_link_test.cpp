@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "as400/link.h"
-#include "as400/reply.h"
+#include "db/as400/link.h"
+#include "db/as400/reply.h"
 #include "db/cursor_table.h"
 #include "module/process.h"
 

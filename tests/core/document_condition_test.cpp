@@ -1,9 +1,8 @@
-// The row condition of the document calls and the choice of their way: tables of cases.
+// The row condition of the document calls: tables of cases (their way: routing_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "db/routing.h"
 #include "documents/condition.h"
 #include "module/db_types.h"
 #include "module/settings.h"
@@ -75,57 +74,6 @@ TEST(DocumentCondition, NamesArePlainIdentifiers) {
     EXPECT_FALSE(plain_identifier(bad)) << bad;
   EXPECT_FALSE(plain_identifier(std::string(129, 'a')));
   EXPECT_EQ(equals_condition("LISINTERNO", "it's").sql, "LISINTERNO = 'it''s'");
-}
-
-TEST(DocumentRouting, TheWayFollowsTheProductsAndTheTableLists) {
-  struct Case {
-    int tipobd, tipobd1, origen;
-    bool in_sqlini, in_db400ini;
-    Product product;
-    bool table_hint, second_cursor;
-  };
-  const Case cases[] = {
-      {ODBC, 0, SQLSERVER, false, false, Product::odbc, true, false},
-      {ODBC, 0, ODBC, false, false, Product::odbc, false, false},
-      {ODBC, 0, ORACLE, false, false, Product::odbc, false, false},
-      {SQLSERVER, 0, SQLSERVER, false, false, Product::sqlserver, true, true},
-      {SQLSERVER, 0, SQLSERVER, false, true, Product::as400, false, false},
-      {DB400, ODBC, ODBC, true, false, Product::odbc, false, false},
-      {DB400, SQLSERVER, SQLSERVER, true, false, Product::sqlserver, true, true},
-      {DB400, ODBC, SQLSERVER, false, false, Product::as400, false, false},
-      {ORACLE, 0, SQLSERVER, false, false, Product::oracle, false, false},
-      {MYSQL, 0, SQLSERVER, false, false, Product::none, false, false},
-      {ODBC_DB2, 0, SQLSERVER, false, false, Product::none, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "tipobd=" << c.tipobd << " tipobd1=" << c.tipobd1 << " origen=" << c.origen
-                 << " sqlini=" << c.in_sqlini << " db400ini=" << c.in_db400ini);
-    Settings s;
-    s.tipobd = c.tipobd;
-    s.tipobd1 = c.tipobd1;
-    s.origen = c.origen;
-    const DocumentRoute r = document_route(s, c.in_sqlini, c.in_db400ini);
-    EXPECT_EQ(r.product, c.product);
-    EXPECT_EQ(r.table_hint, c.table_hint);
-    EXPECT_EQ(r.second_cursor, c.second_cursor);
-    // The ROWID of ODBC with Oracle behind it serves the file ways only; the Oracle
-    // layer's, every way without key columns.
-    const bool odbc_rowid = r.product == Product::odbc && c.origen == ORACLE;
-    const bool oracle = r.product == Product::oracle;
-    EXPECT_EQ(document_by_rowid(s, r.product, false, ""), odbc_rowid || oracle);
-    EXPECT_EQ(document_by_rowid(s, r.product, true, ""), oracle);
-    EXPECT_EQ(document_by_rowid(s, r.product, false, "A,B"), odbc_rowid);
-  }
-  Settings s;
-  s.tipobd = ODBC;
-  EXPECT_EQ(image_product(s, false), Product::none);
-  s.tipobd = SQLSERVER;
-  EXPECT_EQ(image_product(s, false), Product::sqlserver);
-  s.tipobd = DB400;
-  s.tipobd1 = SQLSERVER;
-  EXPECT_EQ(image_product(s, false), Product::none);
-  EXPECT_EQ(image_product(s, true), Product::sqlserver);
 }
 
 }  // namespace

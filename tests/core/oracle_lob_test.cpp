@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/oracle/oci8.h"
+#include "db/oracle/oci/oci8.h"
 #include "recording_host.h"
 
 namespace ketu::oci8 {

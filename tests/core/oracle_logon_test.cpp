@@ -2,7 +2,7 @@
 // must be the settings' values whatever characters they hold.
 #include <gtest/gtest.h>
 
-#include "db/oracle/logon.h"
+#include "db/oracle/oci/logon.h"
 
 namespace ketu {
 namespace {

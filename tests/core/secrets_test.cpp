@@ -1,7 +1,7 @@
 // Password scrambling, and the masking that keeps secrets out of traces.
 #include <gtest/gtest.h>
 
-#include "db/password.h"
+#include "module/password.h"
 #include "module/secrets.h"
 #include "platform/environment.h"
 

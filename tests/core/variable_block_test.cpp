@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "session/variable_block.h"
+#include "module/variable_block.h"
 
 namespace ketu {
 namespace {

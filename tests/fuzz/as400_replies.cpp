@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "as400/ebcdic.h"
-#include "as400/reply.h"
+#include "db/as400/ebcdic.h"
+#include "db/as400/reply.h"
 #include "db/cursor_table.h"
 
 namespace {

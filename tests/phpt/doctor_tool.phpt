@@ -86,6 +86,12 @@ $cases[] = ['AS/400 link, unreadable values, listener down, too many slots', ['e
     $link(['WWW_SERVPORT' => '1', 'WWW_GLOBAL' => '', 'KETU_LINK_SHIFT' => '0x1ff', 'KETU_LINK_TIMEOUT' => '5s', 'WWW_BUFSIZE' => '4k']), null];
 $cases[] = ['AS/400 link as second product, no server', ['entorno.ini' => $ini([$quiet, $odbc, "WWW_TIPOBD1       AS400", "WWW_DSN           $sqlite"])],
     $link(['WWW_TIPOBD' => 'ODBC', 'WWW_SERVAS' => '']), null];
+// With SQL Server beside the link start-up logs in to it and ends the process when it
+// cannot: the doctor tries the same login.
+if ($tds) {
+    $cases[] = ['AS/400 link with SQL Server second, wrong password', ['entorno.ini' => $ini([$quiet]), 'sqlserver.ini' => "pedidos\n"],
+        $link(array_merge($tds['env'], ['WWW_TIPOBD' => 'DB400', 'WWW_PASSWD' => 'S3cr3t-wrong'])), null];
+}
 // The Oracle product's logon settings, and its logon tried on PostgreSQL.
 $oracle = fn(array $env) => array_merge(['WWW_TIPOBD' => 'ORACLE', 'WWW_NOMBREBD' => 'ketu'], $env);
 $cases[] = ['Oracle without WWW_TNS or user, development mode', ['entorno.ini' => $ini([$quiet, "WWW_DESARROLLO    1"])],
@@ -263,6 +269,12 @@ ok: second product: the AS/400 link (WWW_TIPOBD1); statements that name a MERKO_
 error: WWW_SERVAS is empty: no session can open its link to the AS/400, so no statement over it runs
 ok: byte shift 0x2B for compressed frames (KETU_LINK_SHIFT unset: the built-in value)
 ok: connected, and disconnected again
+== AS/400 link with SQL Server second, wrong password: exit 2
+ok: server '127.0.0.1:PORT' (WWW_SERVIDOR): host:port, taken as it is
+ok: login 'ketu' (WWW_USERBD), password from WWW_PASSWD
+ok: byte shift 0x2B for compressed frames (KETU_LINK_SHIFT unset: the built-in value)
+ok: the AS/400 listener at 127.0.0.1:LINKPORT accepts connections (connected and closed; no frame exchanged)
+error: the login as 'ketu' on '127.0.0.1:PORT' failed: Login failed for user 'ketu'. General SQL Server error: Check messages from the SQL Server Adaptive Server connection failed (127.0.0.1); every worker ends at start-up
 == Oracle without WWW_TNS or user, development mode: exit 2
 error: WWW_TNS is empty while the product is Oracle: the logon names no data source, so every worker ends at start-up ("Abrir_bd. Conexion ORACLE incorrecta."); set it to the data source of the Oracle ODBC driver, or to a whole connection string
 warning: WWW_NOMBREBD is empty: the logon gives the driver no user (UID=)

@@ -1,33 +1,15 @@
-// The ODBC layer's own helpers over the driver manager: the only header of the layer
-// that includes the ODBC headers for the others, the test of a call's result, the
-// process's connections, and the diagnostic records.
+// The ODBC layer's own helpers over the driver manager: the shared ones (api.h, which
+// includes the ODBC headers for the layer's files) and the process's connections.
 #pragma once
 
-#include <sql.h>
-#include <sqlext.h>
-
-#include <cstdint>
 #include <mutex>
-#include <string>
-#include <type_traits>
 
+#include "db/odbc/api.h"
 #include "db/odbc/odbc.h"
 
 namespace ketu {
 
 struct Process;
-
-// The work area keeps lengths and handles without the ODBC headers.
-static_assert(std::is_same_v<SQLLEN, long>, "a column entry's dsize is an SQLLEN");
-static_assert(std::is_same_v<SQLHSTMT, void*>, "a work area's hstmt is an SQLHSTMT");
-
-inline bool odbc_ok(SQLRETURN rc) {
-  return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
-// A handle as the traces show it.
-inline long handle_value(void* h) {
-  return static_cast<long>(reinterpret_cast<intptr_t>(h));
-}
 
 // The process's connections, made on first use.
 OdbcConnections& connections(Process& p);
@@ -42,29 +24,5 @@ class ConnectionCalls {
  private:
   std::unique_lock<std::mutex> lock_;
 };
-
-// Before the first connection of a connection string that names an SQLite driver:
-// SQLite's memory statistics, and the process-wide mutex they take on every allocation,
-// are switched off (KETU_SQLITE_MEMSTATUS=1 keeps them).
-void prepare_sqlite_for_threads(const std::string& dsn);
-
-// Whether the calls on the single connection dbc must be serialised: KETU_ODBC_SERIALIZE
-// 1 or 0 when set, else by the driver's name.
-bool calls_need_serializing(SQLHDBC dbc);
-
-// A new environment for ODBC 3, or SQL_NULL_HENV.
-SQLHENV new_environment();
-// Allocates a connection with its options and connects it; the connect result.
-SQLRETURN connect(SQLHENV env, SQLHDBC& dbc, const std::string& dsn, SQLULEN login_timeout,
-                  bool async_off);
-// The connection's isolation attribute, read as the start-up traces show it.
-SQLRETURN isolation_attribute(SQLHDBC dbc);
-
-struct DiagRecord {
-  SQLRETURN rc;
-  std::string state, message;
-  SQLINTEGER native = 0;
-};
-DiagRecord diagnostic(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number);
 
 }  // namespace ketu

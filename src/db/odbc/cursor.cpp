@@ -9,7 +9,7 @@
 #include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -173,7 +173,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
           std::snprintf(wa->serror, sizeof wa->serror, "Nombre de base de datos no valido");
           slot_log_any(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
           p.trace.error_log_entry("cursor_odbc. Nombre de base de datos no valido: no se cambia\n",
-                                  busca_post(p, igene, "REQUEST_URI"));
+                                  page_of(p, igene));
         }
       }
       if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);

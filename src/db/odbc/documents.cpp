@@ -11,7 +11,7 @@
 #include "module/process.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -26,7 +26,7 @@ DocResult fail(DocumentCall& c, const std::string& why) {
   a->error = -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
   c.p.trace.error_log_entry(strprintf("sql: %s\n%s\n", a->ssql, a->serror),
-                            busca_post(c.p, c.igene, "REQUEST_URI"));
+                            page_of(c.p, c.igene));
   return DocResult::failed;
 }
 

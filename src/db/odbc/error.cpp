@@ -6,7 +6,7 @@
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -25,7 +25,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   WorkArea* a = p.cursor[icursor].area;
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
-  const std::string request_uri = busca_post(p, igene, "REQUEST_URI");
+  const std::string request_uri = page_of(p, igene);
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;

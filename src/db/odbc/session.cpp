@@ -6,7 +6,7 @@
 
 #include "db/odbc/call.h"
 #include "db/odbc/statement_cache.h"
-#include "db/password.h"
+#include "module/password.h"
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/environment.h"

@@ -6,7 +6,7 @@
 #include "db/odbc/call.h"
 #include "module/process.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -279,7 +279,7 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
           return true;
         case KeptRun::failed_describe:
           p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
-                                  busca_post(p, igene, "REQUEST_URI"));
+                                  page_of(p, igene));
           return failed(p, igene, a);
         case KeptRun::not_run:
           break;  // run directly, as it always was
@@ -306,7 +306,7 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
     cache->note_big_result(sente);
   if (!describe_odbc_cursor(p, igene, icursor)) {
     p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
-                            busca_post(p, igene, "REQUEST_URI"));
+                            page_of(p, igene));
     return failed(p, igene, a);
   }
   return true;

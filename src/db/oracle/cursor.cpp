@@ -6,7 +6,7 @@
 #include "db/oracle/oracle.h"
 #include "module/process.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {

@@ -18,7 +18,7 @@
 #include "module/process.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -127,7 +127,7 @@ DocResult check_document_oracle(DocumentCall& c) {
                 "La columna %s de %s no guarda documentos: no es BLOB ni CLOB (tipo %d)",
                 c.column.c_str(), c.table.c_str(), dbtype);
   c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            busca_post(c.p, c.igene, "REQUEST_URI"));
+                            page_of(c.p, c.igene));
   return DocResult::failed;
 }
 

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <vector>
 
-#include "db/oracle/lob_dialect.h"
-#include "db/oracle/logon.h"
+#include "db/oracle/oci/lob_dialect.h"
+#include "db/oracle/oci/logon.h"
 #include "db/product.h"
 #include "module/process.h"
 #include "module/slots.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -279,7 +279,7 @@ std::string OCI_checkerr(Process& p, int status, OCIError* errhp, int igene,
   if (why.empty()) why = name ? std::string("status = ") + name : strprintf("status(%d)", status);
   slot_log1(p, igene, report);
   p.trace.error_log_entry(report + strprintf("sql: [%s]\n", statement.c_str()),
-                          busca_post(p, igene, "REQUEST_URI"));
+                          page_of(p, igene));
   if (code) *code = errcode != 0 ? errcode : -1;
   return why;
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "db/oracle/oci8.h"
+#include "db/oracle/oci/oci8.h"
 
 namespace ketu {
 

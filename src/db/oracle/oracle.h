@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/oracle/oci7.h"
+#include "db/oracle/oci/oci7.h"
 #include "db/product.h"
 
 namespace ketu {

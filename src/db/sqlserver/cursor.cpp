@@ -10,7 +10,7 @@
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -56,7 +56,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
                   why.c_str());
     p.trace.error_log_entry(strprintf("nuevo_cursor. Error en dbopen icursor=%d\ndberr: %d  [%s]\n",
                                       icursor, a->error, a->serror),
-                            busca_post(p, igene, "REQUEST_URI"));
+                            page_of(p, igene));
     return false;
   }
   status_connection_opened(Product::sqlserver);
@@ -87,7 +87,7 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
                  "nuevo_cursor. Nombre de base de datos no valido: cursor sin conexion\n");
     p.trace.error_log_entry(
         strprintf("nuevo_cursor. icursor=%d\ndberr: %d  [%s]\n", icursor, a->error, a->serror),
-        busca_post(p, igene, "REQUEST_URI"));
+        page_of(p, igene));
     if (tell_page) note_for_page("Nombre de base de datos no valido para SQL Server.");
     close_connection(p, icursor);
     return false;

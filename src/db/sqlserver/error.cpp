@@ -9,7 +9,7 @@
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -65,7 +65,7 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
   }
   // Severities up to 10 are the server's informational messages, not errors.
   if (severity > 10) status_product_error(Product::sqlserver);
-  const std::string request_uri = a ? busca_post(*p, igene, "REQUEST_URI") : std::string();
+  const std::string request_uri = a ? page_of(*p, igene) : std::string();
   if (desarrollo()) {
     std::string page =
         strprintf("SQL ERROR * dberr: %d  [%s]<br>", static_cast<int>(number), message);
@@ -106,7 +106,7 @@ void report_library_error(Process& p, int igene, int icursor, const char* call) 
   a->error = link.dberr ? link.dberr : -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
   p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-                          busca_post(p, igene, "REQUEST_URI"));
+                          page_of(p, igene));
   link.dberr = 0;
   link.dberr_text.clear();
 }

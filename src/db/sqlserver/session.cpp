@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "db/database_name.h"
-#include "db/password.h"
+#include "module/password.h"
 #include "db/sqlserver/call.h"
 #include "module/process.h"
 #include "platform/environment.h"

@@ -6,7 +6,7 @@
 #include "db/sqlserver/call.h"
 #include "module/process.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -30,7 +30,7 @@ bool describe_sql_cursor(Process& p, int igene, int icursor) {
                   "Superado numero maximo MDEF SQL-SERVER (%d columnas, maximo %d)\n", n, MDEF);
     dbcancel(db);
     p.trace.error_log_entry(strprintf("sql: [%s]\n", a->ssql) + a->serror,
-                            busca_post(p, igene, "REQUEST_URI"));
+                            page_of(p, igene));
     return false;
   }
   DBCOL info;

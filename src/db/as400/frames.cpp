@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "as400/link.h"
-#include "as400/reply.h"
+#include "db/as400/link.h"
+#include "db/as400/reply.h"
 #include "module/process.h"
 #include "module/status.h"
 #include "platform/text.h"

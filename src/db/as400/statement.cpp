@@ -1,16 +1,16 @@
 // The statement branch: exec_db400 sends the statement, a SELECT's reply brings its
 // column descriptions and its first batch of rows into the cursor.
-#include "as400/statement.h"
+#include "db/as400/statement.h"
 
 #include <cstring>
 #include <vector>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -163,7 +163,7 @@ bool failed(Process& p, int igene, int icursor, const std::string& shown) {
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
   p.trace.error_log_entry(
       strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, shown.c_str()),
-      busca_post(p, igene, "REQUEST_URI"));
+      page_of(p, igene));
   return false;
 }
 

@@ -1,5 +1,5 @@
 // The two EBCDIC tables of the link (ANSI as Windows-1252) and their translation file.
-#include "as400/ebcdic.h"
+#include "db/as400/ebcdic.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "db/oracle/logon.h"
+#include "db/oracle/oci/logon.h"
 
 #include <sqlext.h>
 
 #include <string_view>
 
-#include "db/odbc/call.h"
+#include "db/odbc/api.h"
 #include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"

@@ -3,8 +3,8 @@
 // and fetch steps; the first row is the answer.
 #include <cstring>
 
-#include "as400/as400.h"
-#include "as400/statement.h"
+#include "db/as400/as400.h"
+#include "db/as400/statement.h"
 #include "module/process.h"
 
 namespace ketu {

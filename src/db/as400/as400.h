@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "as400/link.h"
+#include "db/as400/link.h"
 #include "db/product.h"
 
 namespace ketu {

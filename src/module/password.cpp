@@ -1,4 +1,4 @@
-#include "db/password.h"
+#include "module/password.h"
 
 #include "platform/environment.h"
 

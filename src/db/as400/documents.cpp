@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
-#include "as400/statement.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
+#include "db/as400/statement.h"
 #include "db/cursor_table.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -73,7 +73,7 @@ struct Transfer {
     p().trace.error_log_entry(strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code,
                                         a->serror, detail.empty() ? "" : " ", detail.c_str(),
                                         routine, c.table.c_str(), c.column.c_str(), c.key.c_str()),
-                              busca_post(p(), igene(), "REQUEST_URI"));
+                              page_of(p(), igene()));
     return code;
   }
 

@@ -1,6 +1,6 @@
 // The AS/400 entries of daxdb_diccio: name, type, length and scale of each column the
 // listener described.
-#include "as400/as400.h"
+#include "db/as400/as400.h"
 #include "module/process.h"
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "as400/reply.h"
+#include "db/as400/reply.h"
 
 #include <climits>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "as400/ebcdic.h"
+#include "db/as400/ebcdic.h"
 
 namespace ketu {
 
@@ -70,8 +70,9 @@ struct As400Link {
 
 // The process's link, made at start-up when the AS/400 is in use; nullptr otherwise.
 As400Link* link400(Process& p);
-// Step 19 of start-up: the slots marked unconnected, the link settings, the tables.
-void start_as400_link(Process& p);
+// Step 19 of start-up, the layer's open_process: the sessions of the link (nglobal1),
+// the slots marked unconnected, the link settings, the tables.
+void open_process_as400(Process& p);
 // Whether the slot number may reach the per-slot tables.
 inline bool slot_on_link(int igene) {
   return igene >= 1 && igene < MSLOT400;

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <functional>
 
-#include "as400/as400.h"
-#include "as400/reply.h"
-#include "as400/statement.h"
+#include "db/as400/as400.h"
+#include "db/as400/reply.h"
+#include "db/as400/statement.h"
 #include "module/process.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -22,7 +22,7 @@ FetchOutcome no_row(const WorkArea* a) {
 // A failure of the fetch other than the end of the data, logged as the statement's are.
 int fetch_failed(Process& p, int igene, WorkArea* a) {
   p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-                          busca_post(p, igene, "REQUEST_URI"));
+                          page_of(p, igene));
   return 0;
 }
 

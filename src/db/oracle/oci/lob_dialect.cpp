@@ -1,4 +1,4 @@
-#include "db/oracle/lob_dialect.h"
+#include "db/oracle/oci/lob_dialect.h"
 
 #include <sqlext.h>
 

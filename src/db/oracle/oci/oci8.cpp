@@ -1,4 +1,4 @@
-#include "db/oracle/oci8.h"
+#include "db/oracle/oci/oci8.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "db/odbc/call.h"
-#include "db/oracle/lob_dialect.h"
-#include "db/oracle/logon.h"
+#include "db/odbc/api.h"
+#include "db/oracle/oci/lob_dialect.h"
+#include "db/oracle/oci/logon.h"
 #include "platform/text.h"
 
 namespace ketu::oci8 {

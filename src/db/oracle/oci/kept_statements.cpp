@@ -1,8 +1,8 @@
-#include "db/oracle/kept_statements.h"
+#include "db/oracle/oci/kept_statements.h"
 
 #include <sqlext.h>
 
-#include "db/odbc/call.h"
+#include "db/odbc/api.h"
 #include "db/odbc/statement_cache.h"
 
 namespace ketu {

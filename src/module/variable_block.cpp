@@ -1,4 +1,4 @@
-#include "session/variable_block.h"
+#include "module/variable_block.h"
 
 #include <cstring>
 #include <mutex>

@@ -19,7 +19,7 @@
 // buffer of the define and converted by the layer (the drivers' own conversions go
 // through the locale and cost several times more); an integer is checked before it is
 // narrowed to 4 bytes.
-#include "db/oracle/oci7.h"
+#include "db/oracle/oci/oci7.h"
 
 #include <sqlext.h>
 
@@ -35,9 +35,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/odbc/call.h"
-#include "db/oracle/kept_statements.h"
-#include "db/oracle/logon.h"
+#include "db/odbc/api.h"
+#include "db/oracle/oci/kept_statements.h"
+#include "db/oracle/oci/logon.h"
 #include "platform/text.h"
 
 namespace ketu {

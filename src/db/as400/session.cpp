@@ -8,18 +8,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
-#include "as400/as400.h"
+#include "db/as400/as400.h"
+#include "db/routing.h"
 #include "module/config_files.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "session/variables.h"
+#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -313,7 +317,7 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
   const int igene = *decoded;
   revisa_sesion(p, host, igene, "daxdb_ping");
   slot_log1f(p, igene, "daxdb_ping_n. igene=%d usado=%d\n", p.general[igene].abierto, igene);
-  if (p.settings.tipobd != DB400 && p.settings.tipobd1 != DB400) return "0";
+  if (!link_in_use(p.settings)) return "0";
   if (!p.as400 || !slot_on_link(igene)) {
     host.print(
         strprintf("daxdb_ping - sesion (%d) fuera del enlace con el ISERIES (sesiones 1 a "
@@ -368,6 +372,47 @@ std::string daxdb_ping(Process& p, Host& host, std::string_view sesion) {
     return "1";
   }
   return "0";
+}
+
+void load_ebcdic_tables(Process& p) {
+  EbcdicTables& t = p.as400->tables;
+  t = EbcdicTables();
+  const std::string path = config_path(p, "ebcdic." + env_get("WWW_LANG"));
+  p.trace.line(strprintf("Intenta cargar (%s)\n", path.c_str()));
+  std::ifstream file(path, std::ios::binary);
+  if (file) {
+    std::ostringstream text;
+    text << file.rdbuf();
+    apply_ebcdic_file(t, text.str());
+  }
+  build_character_tables(p);
+  std::string windows, ansi;
+  for (int i = 0; i < 256; ++i) {
+    if (p.tabla_ansi_oem[i] == p.tabla_oem_ansi[i]) continue;
+    windows += static_cast<char>(p.tabla_oem_ansi[i]);
+    ansi += static_cast<char>(p.tabla_ansi_oem[p.tabla_oem_ansi[i]]);
+  }
+  p.trace.line("windows=[" + windows + "]\nansi   =[" + ansi + "]\n");
+}
+
+// Step 19 of start-up for the link: the sessions it serves, its slots marked
+// unconnected, its settings, and the character tables (the EBCDIC ones with the site's
+// translation file). No connection yet: a slot opens its own when it first needs one.
+void open_process_as400(Process& p) {
+  Settings& settings = p.settings;
+  const long long n = leading_number(env_get("WWW_GLOBAL1"));
+  settings.nglobal1 = n > 0 ? static_cast<int>(std::min<long long>(n, MGLOBAL)) : settings.nglobal;
+  for (int i = 1; i <= settings.nglobal1; ++i)
+    p.trace.line(strprintf("minit_ketu ---- Activa sesiones de as/400. n global=(%d,%d)\n",
+                           settings.nglobal1, i));
+  if (!p.as400) p.as400 = std::make_unique<As400Link>();
+  As400Link& link = *p.as400;
+  link.ebcdic = p.settings.ebcdic;
+  link.shift = byte_setting("KETU_LINK_SHIFT", DEFAULT_LINK_SHIFT);
+  const long long timeout = leading_number(env_get("KETU_LINK_TIMEOUT"));
+  link.timeout_ms = timeout > 0 ? static_cast<int>(std::min<long long>(timeout, 86400) * 1000) : -1;
+  for (LinkSlot& s : link.slots) s.db400_conectado = 0;
+  load_ebcdic_tables(p);
 }
 
 }  // namespace ketu

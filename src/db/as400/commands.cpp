@@ -1,7 +1,8 @@
 // daxdb_cmd and daxdb_cls: texts the listener runs ("07") or clears with ("06").
 #include <cstring>
 
-#include "as400/as400.h"
+#include "db/as400/as400.h"
+#include "db/routing.h"
 #include "module/host.h"
 #include "module/process.h"
 #include "platform/text.h"
@@ -32,7 +33,7 @@ Sent send_text(Process& p, Host& host, std::string_view sesion, const char* func
     return out;
   }
   const int igene = *decoded;
-  if (p.settings.tipobd != DB400 && p.settings.tipobd1 != DB400) {
+  if (!link_in_use(p.settings)) {
     out.early.value = "";
     return out;
   }
