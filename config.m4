@@ -14,9 +14,13 @@ if test "$PHP_KETU" != "no"; then
   PHP_ADD_LIBRARY([sybdb], 1, [KETU_SHARED_LIBADD])
   PHP_ADD_LIBRARY([stdc++], 1, [KETU_SHARED_LIBADD])
   PHP_SUBST([KETU_SHARED_LIBADD])
-  ketu_sources=`cd "$srcdir" && echo src/module/*.cpp src/session/*.cpp src/db/*.cpp src/db/odbc/*.cpp src/db/sqlserver/*.cpp src/db/oracle/*.cpp src/db/oracle/oci/*.cpp src/db/as400/*.cpp src/documents/*.cpp src/query/*.cpp src/util/*.cpp src/platform/*.cpp src/php/*.cpp`
+  dnl Every src/**/*.cpp, as CMakeLists.txt takes them (the core and the binding in one
+  dnl module here), and a build folder for each folder that holds one: a file added or
+  dnl moved under src/ needs no list edited.
+  ketu_sources=`cd "$srcdir" && find src -name '*.cpp' | LC_ALL=C sort | tr '\n' ' '`
+  ketu_dirs=`cd "$srcdir" && find src -name '*.cpp' | sed 's|/[[^/]]*$||' | LC_ALL=C sort -u | tr '\n' ' '`
   PHP_NEW_EXTENSION([ketu], [$ketu_sources], [$ext_shared], [], [-std=c++20 -I@ext_srcdir@/src -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1], [cxx])
-  for dir in module session db db/odbc db/sqlserver db/oracle db/oracle/oci db/as400 documents query util platform php; do
-    PHP_ADD_BUILD_DIR([$ext_builddir/src/$dir])
+  for dir in $ketu_dirs; do
+    PHP_ADD_BUILD_DIR([$ext_builddir/$dir])
   done
 fi

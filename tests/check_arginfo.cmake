@@ -1,4 +1,4 @@
-execute_process(COMMAND ${PHP} ${SRC}/tools/gen_arginfo.php ${SRC}/src/php/ketu.stub.php ${OUT} RESULT_VARIABLE rc)
+execute_process(COMMAND ${PHP} ${SRC}/dev/gen_arginfo.php ${SRC}/src/php/ketu.stub.php ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "gen_arginfo.php failed")
 endif()

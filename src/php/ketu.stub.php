@@ -3,7 +3,7 @@
 /**
  * The PHP surface of ketu. Every argument is a string; the second parameter of
  * daxdb_fetch and daxdb_diccio is filled in place. Regenerate ketu_arginfo.h with
- * `php tools/gen_arginfo.php src/php/ketu.stub.php src/php/ketu_arginfo.h`.
+ * `php dev/gen_arginfo.php src/php/ketu.stub.php src/php/ketu_arginfo.h`.
  *
  * @generate-function-entries
  */

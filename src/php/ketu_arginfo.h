@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 74ddbe093f6d620293b871ff721748dac26ed19d */
+ * Stub hash: 3a1f1908124eb29049442438bcf58fa66611116b */
 // clang-format off
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_daxdb_sesion, 0, 0, IS_STRING, 0)

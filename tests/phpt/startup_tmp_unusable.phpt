@@ -16,8 +16,10 @@ foreach ($cases as $name => $break) {
     $root = ketu_root();
     chmod($root, 0755);
     $break($root);
-    $cmd = array_merge($name === 'not writable' ? $as_user : [], [PHP_BINARY, '-n', '-d', 'extension=' . ketu_so(), '-r', 'daxdb_sesion();']);
-    $p = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null, ketu_env($root));
+    $other = $name === 'not writable' && $as_user;
+    $so = $other ? ketu_so_for_others() : ketu_so();
+    $cmd = array_merge($name === 'not writable' ? $as_user : [], [PHP_BINARY, '-n', '-d', "extension=$so", '-r', 'daxdb_sesion();']);
+    $p = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, '/', $other ? ketu_env_for_others(ketu_env($root)) : ketu_env($root));
     $out = stream_get_contents($pipes[1]);
     $err = stream_get_contents($pipes[2]);
     $rc = proc_close($p);

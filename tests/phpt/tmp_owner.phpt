@@ -16,9 +16,10 @@ chmod("$root/tmp", 0750);
 // Each run holds a session, so that its number shows: 10 slots a process.
 $run = function (bool $as_root) use ($root, $as_server) {
     $cmd = array_merge($as_root ? [] : $as_server,
-                       [PHP_BINARY, '-n', '-d', 'extension=' . ketu_so(), '-r', 'echo daxdb_sesion();']);
-    $p = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null,
-                   ketu_env($root, ['WWW_GLOBAL' => '10']));
+                       [PHP_BINARY, '-n', '-d', 'extension=' . ($as_root ? ketu_so() : ketu_so_for_others()), '-r', 'echo daxdb_sesion();']);
+    $env = ketu_env($root, ['WWW_GLOBAL' => '10']);
+    $p = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, '/',
+                   $as_root ? $env : ketu_env_for_others($env));
     $out = stream_get_contents($pipes[1]);
     $err = stream_get_contents($pipes[2]);
     return (proc_close($p) === 0 ? "session $out" : "failed") . ($err !== '' ? " stderr=" . json_encode($err) : '');

@@ -3,7 +3,7 @@
 // one implementation and print one line of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
-//       bench/fetch.php IMPL DSN
+//       bench/fetch/fetch.php IMPL DSN
 //
 // IMPL is ketu (daxdb_exec + daxdb_fetch), oracle (the same calls with the Oracle product
 // on its call layer), odbc (ext/odbc: odbc_exec + odbc_fetch_array) or pdo (PDO_ODBC:

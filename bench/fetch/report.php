@@ -1,10 +1,10 @@
 <?php
-// The report of one benchmark run, from the lines bench/run collected:
+// The report of one benchmark run, from the lines bench/fetch/run collected:
 //   BACKEND <TAB> fetch|cursors|pages|memory <TAB> {json of one run of that script}
 // Figures are medians over the rounds; ratios are ketu's median over the other's, so
 // above 1 means ketu is faster (rows/s), or takes longer or more memory (loop s, RSS).
 //
-//   php -n bench/report.php RESULTS [HEADER-FILE]
+//   php -n bench/fetch/report.php RESULTS [HEADER-FILE]
 
 const IMPLS = ['ketu', 'odbc', 'pdo'];
 

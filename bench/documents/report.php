@@ -1,5 +1,5 @@
 <?php
-// The report of bench/documents from its lines: backend, MB, exact, {json of one run},
+// The report of bench/documents/run from its lines: backend, MB, exact, {json of one run},
 // error text. Figures are medians over the rounds; MB/s counts the document once per
 // direction; RSS growth is the peak (VmHWM) over the RSS before the first call.
 $by = [];

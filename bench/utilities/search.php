@@ -1,7 +1,7 @@
 <?php
 // One measurement of the listing search: every listing of DIR searched for WORD in one
 // session, into one output file, as a page would (HTML output with page prefixes).
-//   php -d extension=ketu.so bench/search.php MAYUS DIR WORD   (MAYUS: S exact, N any case)
+//   php -d extension=ketu.so bench/utilities/search.php MAYUS DIR WORD   (MAYUS: S exact, N any case)
 // Prints {"matches":..,"bytes":..,"seconds":..}; only the three calls are timed.
 [$mayus, $dir, $word] = [$argv[1], $argv[2], $argv[3]];
 $files = glob("$dir/*.txt");

@@ -3,7 +3,7 @@
 // daxbase site that reads a short list, printed as one line of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_sqlite \
-//       bench/pages.php IMPL DSN [PAGES]
+//       bench/fetch/pages.php IMPL DSN [PAGES]
 //
 // A page reads the 10 rows of SQL and every value of them, then gives everything back:
 //   ketu         daxdb_sesion, daxdb_exec on a new cursor, daxdb_fetch until "10", daxdb_end

@@ -3,7 +3,7 @@
 // adds, printed as one line of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
-//       bench/memory.php IMPL DSN LOOP [MALLOC]
+//       bench/fetch/memory.php IMPL DSN LOOP [MALLOC]
 //
 // LOOP is one of two loops, each with a row read from every result:
 //   held      three times: 399 results open at once (ketu: every cursor of a session,

@@ -4,7 +4,7 @@
 // print the resident memory before and after as one line of JSON.
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
-//       bench/cursors.php IMPL DSN [COUNT]
+//       bench/fetch/cursors.php IMPL DSN [COUNT]
 //
 // IMPL is ketu (one session, COUNT cursors claimed with "0"), odbc (COUNT result
 // resources on one connection) or pdo (COUNT statements on one connection). "Before" is

@@ -5,7 +5,7 @@
 //   ketu_status_json   the report and its JSON text: what deploy/status.php serves
 //   opcache_status     opcache_get_status(false), the status call PHP itself offers
 //   function_call      a plain internal function of the same shape (memory_get_usage)
-//   php -d extension=ketu.so bench/status.php IMPL N
+//   php -d extension=ketu.so bench/status/status.php IMPL N
 [$impl, $n] = [$argv[1], (int)$argv[2]];
 $call = match ($impl) {
     'ketu_status' => static fn() => ketu_status(),

@@ -4,7 +4,7 @@
 // ratio. The Oracle path shows decimals with two digits (its floating defines), so its
 // byte count differs where a column has another number of decimals.
 //
-//   php -n bench/oracle_report.php RESULTS.tsv   (lines: backend TAB fetch.php's JSON)
+//   php -n bench/fetch/oracle_report.php RESULTS.tsv   (lines: backend TAB fetch.php's JSON)
 
 function median(array $v): float {
     sort($v);

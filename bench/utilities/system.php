@@ -1,7 +1,7 @@
 <?php
 // One measurement of external commands: N round trips of the same command line through
 // daxdb_system in direct mode ("ketu") or through PHP's own exec() ("exec").
-//   php -d extension=ketu.so bench/system.php ketu|exec N COMMAND
+//   php -d extension=ketu.so bench/utilities/system.php ketu|exec N COMMAND
 // Prints {"impl":..,"calls":..,"seconds":..}.
 [$impl, $n, $command] = [$argv[1], (int)$argv[2], $argv[3]];
 $s = daxdb_sesion();

@@ -1,5 +1,5 @@
 <?php
-// The report of bench/utilities from its lines: KIND <TAB> {json of one run}. Figures are
+// The report of bench/utilities/run from its lines: KIND <TAB> {json of one run}. Figures are
 // medians over the rounds; ratios are ketu's median over the other's (above 1: ketu faster).
 [$results, $rounds] = [$argv[1], $argv[2]];
 $by = [];

@@ -5,7 +5,7 @@
 //
 //   php -n -d extension=ketu.so -d extension=odbc -d extension=pdo -d extension=pdo_odbc \
 //       -d extension=pdo_dblib \
-//       bench/documents.php IMPL DSN IN OUT
+//       bench/documents/documents.php IMPL DSN IN OUT
 //
 // IMPL is ketu (daxdb_graba_grafico, daxdb_lee_grafico on ODBC), oracle (the same on
 // WWW_TIPOBD=ORACLE: BLOB transfers in pieces of 1,000,000 bytes), pdo (PDO_ODBC: a stream bound as

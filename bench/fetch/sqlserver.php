@@ -6,8 +6,8 @@
 // query and the read loop.
 //
 //   php -n -d extension=ketu.so -d extension=pdo -d extension=pdo_dblib \
-//       bench/sqlserver.php ketu|pdo_dblib HOST:PORT USER PASSWORD DATABASE
-//   php -n bench/sqlserver.php report RESULTS.jsonl
+//       bench/fetch/sqlserver.php ketu|pdo_dblib HOST:PORT USER PASSWORD DATABASE
+//   php -n bench/fetch/sqlserver.php report RESULTS.jsonl
 //
 // For ketu the connection is the one its cursor opens with the start-up settings
 // (WWW_SERVIDOR...); the cursor is opened before the timed part, as PDO connects before

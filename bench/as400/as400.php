@@ -3,11 +3,11 @@
 // and print one line of JSON with the rows, the wall time and the CPU time of this
 // process (user + system) for the statement and the read loop.
 //
-//   php -n -d extension=ketu.so bench/as400.php ketu      (the link or ODBC, as the
+//   php -n -d extension=ketu.so bench/as400/as400.php ketu      (the link or ODBC, as the
 //                                                           module's settings say)
-//   php -n -d extension=ketu.so bench/as400.php fetch     (the same, the rows fetched
+//   php -n -d extension=ketu.so bench/as400/as400.php fetch     (the same, the rows fetched
 //                                                           and not looked at)
-//   php -n bench/as400.php raw HOST PORT                  (the same frames, read raw)
+//   php -n bench/as400/as400.php raw HOST PORT                  (the same frames, read raw)
 //
 // "ketu" is a page that looks at every value it fetches (its loop over the row's ten
 // values is the page's own cost); "fetch" only fetches, so its CPU is the client's:
