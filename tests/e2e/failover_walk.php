@@ -4,7 +4,8 @@
 // module's). Prints one JSON line: pages that showed its own rows in order, pages
 // refused, the balancer's errors while a server went down (the page is asked again with
 // the same numbers), and pages that showed anything else (another client's row: the
-// fault).
+// fault); and which servers answered it, by the balancer's cookie KETU_SERVER (the server
+// of its first page, each server it was moved to, its own pages after a move).
 //   php failover_walk.php PORT WHO SECONDS
 [, $port, $who, $seconds] = $argv;
 $jar = [];
@@ -25,6 +26,8 @@ function get(int $port, string $path, array &$jar): string {
 }
 $end = microtime(true) + (float)$seconds;
 $gone = 0;
+$servers = [];
+$own_after_move = 0;
 while (microtime(true) < $end) {
     $ses = $cur = '';
     for ($paso = 1, $tries = 0; $paso <= 4; ++$paso) {
@@ -33,6 +36,9 @@ while (microtime(true) < $end) {
         if (preg_match('/^ok paso=(\d+) ses=(\d+) cur=(\d+) id=(\d+) quien=(\w*)$/', $answer, $m)
             && $m[5] === $who && $m[4] === (string)$paso) {
             ++$own;
+            $server = $jar['KETU_SERVER'] ?? '';
+            if (end($servers) !== $server) $servers[] = $server;
+            if (count($servers) > 1) ++$own_after_move;
             if ($paso === 1) [$ses, $cur] = [$m[2], $m[3]];
         } elseif (str_starts_with($answer, 'lost ')) {
             ++$lost;
@@ -49,4 +55,5 @@ while (microtime(true) < $end) {
         }
     }
 }
-echo json_encode(['who' => $who, 'own' => $own, 'lost' => $lost, 'gone' => $gone, 'foreign' => $foreign]), "\n";
+echo json_encode(['who' => $who, 'own' => $own, 'lost' => $lost, 'gone' => $gone, 'foreign' => $foreign,
+                  'servers' => $servers, 'own_after_move' => $own_after_move]), "\n";

@@ -1,5 +1,5 @@
 --TEST--
-One ODBC connection per cursor: WWW_DSNE with its scrambled password, WWW_CERRARCUR 1/0/other, failed logins end the process with masked traces
+One ODBC connection per cursor: WWW_DSNE with its scrambled password, WWW_CERRARCUR 1/0/other, a failed login at a cursor's opening fails its statements and the process goes on, with masked traces
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_DSN')) die('skip no PostgreSQL test cluster'); ?>
 --FILE--
@@ -31,13 +31,20 @@ foreach (['1', '0', '7'] as $cerrar) {
     ketu_rm($root);
 }
 
-echo "--- a wrong password ends the process at the cursor's connection\n";
+// The database refusing (here a wrong password; a restart or a full connection table
+// alike) fails that cursor's statements; the process and its other sessions go on, and
+// the cursor's next opening connects again.
+echo "--- a wrong password at the cursor's connection fails its statements, the process goes on\n";
 $root = ketu_root(['entorno.ini' => "WWW_TEST          1\n"]);
-$r = ketu_php($root, $page, $env + ['WWW_PASSWDE' => $scrambled('wrong')]);
-echo "rc=", $r['rc'], "\n";
-preg_match('/^cursor_odbc\. error al SQLDriverConnect.*$/m', ketu_tmp($root, 'f1.log'), $m);
-echo preg_replace(['/\(\d+\)/', '/Database=\w+/'], ['(H)', 'Database=DB'], $m[0] ?? 'no line'), "\n";
-var_dump(strpos(ketu_tmp($root, 'f1.log') . ketu_trace($root), 'wrong'));
+$r = ketu_php($root, $page . 'echo "still here\n";', $env + ['WWW_PASSWDE' => $scrambled('wrong')]);
+echo $r['out'], "rc=", $r['rc'], "\n";
+preg_match_all('/^cursor_odbc\. error al SQLDriverConnect.*$/m', ketu_tmp($root, 'f1.log'), $m);
+echo count($m[0]), " failed connections in the session log: ",
+     preg_replace(['/\(\d+\)/', '/Database=\w+/'], ['(H)', 'Database=DB'], $m[0][0] ?? 'no line'), "\n";
+$log = ketu_tmp($root, 'sql.log');
+echo "sql.log: ", substr_count($log, 'cursor_odbc. error al SQLDriverConnect'), " entries, the driver's reason: ",
+     json_encode(strpos($log, 'password authentication failed') !== false), "\n";
+var_dump(strpos(ketu_tmp($root, 'f1.log') . ketu_trace($root) . $log, 'wrong'));
 ketu_rm($root);
 
 echo "--- and the single connection at start-up\n";
@@ -70,9 +77,14 @@ cursor 2: rc=-1 Error: SQLExecDirect fetch=[10]
 own connections: false
 rc=0
 0 start-up connections traced
---- a wrong password ends the process at the cursor's connection
-rc=1
-cursor_odbc. error al SQLDriverConnect (H) rc=-1  gdsn=[Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=DB;UID=ketu;PWD=xxxxx;]
+--- a wrong password at the cursor's connection fails its statements, the process goes on
+cursor 1: rc=-1 Error: SQLExecDirect fetch=[10]
+cursor 2: rc=-1 Error: SQLExecDirect fetch=[10]
+own connections: false
+still here
+rc=0
+2 failed connections in the session log: cursor_odbc. error al SQLDriverConnect (H) rc=-1  gdsn=[Driver=PostgreSQL ANSI;Server=127.0.0.1;Port=%d;Database=DB;UID=ketu;PWD=xxxxx;]
+sql.log: 2 entries, the driver's reason: true
 bool(false)
 --- and the single connection at start-up
 rc=1

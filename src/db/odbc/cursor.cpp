@@ -131,17 +131,28 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
       slot_log1f(p, igene, "cursor_odbc. nuevo handle (%ld)\n", handle_value(c.ghdbc[icursor]));
       slot_log1(p, igene, "cursor_odbc. Activa asincrono\n");
       if (!odbc_ok(rc)) {
+        // The database refused or was not there (restarting, its connections all taken):
+        // this cursor goes without a connection, so its statements fail with
+        // "Cursor sin conexion ODBC", and its next opening connects again. Ending the
+        // process here would end every other session it serves.
         DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[icursor], 1);
-        if (odbc_ok(d.rc))
-          slot_log1f(p, igene, "%s=%s\n", d.state.c_str(),
-                     mask_connection_string(d.message).c_str());
+        const std::string why =
+            odbc_ok(d.rc) ? d.state + "=" + mask_connection_string(d.message) + "\n" : "";
         const std::string line =
             strprintf("cursor_odbc. error al SQLDriverConnect (%ld) rc=%d  gdsn=[%s]\n",
                       handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
+        if (!why.empty()) slot_log1(p, igene, why);
         slot_log1(p, igene, line);
-        end_process(line);
+        p.trace.error_log_entry(line + why, busca_post(p, igene, "REQUEST_URI"));
+        status_product_error(Product::odbc);
+        if (c.ghdbc[icursor]) {
+          std::lock_guard guard(c.connect_lock);
+          SQLFreeHandle(SQL_HANDLE_DBC, c.ghdbc[icursor]);
+          c.ghdbc[icursor] = SQL_NULL_HDBC;
+        }
+      } else {
+        status_connection_opened(Product::odbc);
       }
-      status_connection_opened(Product::odbc);
     }
     dbc = c.ghdbc[icursor];
   } else {

@@ -25,4 +25,6 @@ if ($said !== '' || $rc !== '') {
     return;
 }
 if (isset($_GET['fin'])) daxdb_end($s);
-echo "ok paso=$paso ses=$s cur=$c id={$row['IDENTI']} pid=$pid\n";
+// PostgreSQL names the column in lower case.
+$id = $row['IDENTI'] ?? $row['identi'] ?? '';
+echo "ok paso=$paso ses=$s cur=$c id=$id pid=$pid\n";
