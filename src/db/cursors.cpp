@@ -226,4 +226,16 @@ int release_slot_cursors(Process& p, int igene) {
   return still_used;
 }
 
+void log_cut_value(Process& p, int igene, int icursor, const char* column, long long kept,
+                   long long whole) {
+  if (whole >= 0)
+    slot_log_anyf(p, igene, "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
+                  icursor, column, kept, whole);
+  else
+    slot_log_anyf(p, igene,
+                  "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
+                  "desconocida\n",
+                  icursor, column, kept);
+}
+
 }  // namespace ketu

@@ -31,4 +31,9 @@ std::string cursor_database(const Process& p, int igene);
 // Whether a cursor number can reach the table (1..ncursor-1).
 bool cursor_in_table(const Process& p, long long icursor);
 
+// The session log's line for a fetched value cut to the kept bytes of its buffer
+// (whole: the value's length, or below 0 when the driver does not know it).
+void log_cut_value(Process& p, int igene, int icursor, const char* column, long long kept,
+                   long long whole);
+
 }  // namespace ketu

@@ -18,6 +18,7 @@
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "query/statements.h"
+#include "oracle_logons.h"
 #include "recording_host.h"
 #include "session/variables.h"
 #include "tds_standin.h"
@@ -29,35 +30,7 @@ using testing::RecordingHost;
 using testing::ScratchRoot;
 using testing::TdsStandin;
 
-struct Logon {
-  const char* name;
-  std::string tns, user, password;
-  const char* long_text;  // a column type whose described size a 5,000-byte value outgrows
-  const char* document;
-};
-
-std::vector<Logon> logons(const std::string& root) {
-  std::vector<Logon> out = {{"sqlite", "Driver=SQLite3;Database=" + root + "/t.db;Timeout=60000",
-                             "u", "p", "varchar(10)", "blob"}};
-  if (const char* dsn = std::getenv("KETU_PG_DSN")) {
-    Logon pg{"postgresql", "", "", "", "text", "bytea"};
-    const std::string rest = dsn;
-    for (size_t from = 0; from < rest.size();) {
-      size_t end = rest.find(';', from);
-      if (end == std::string::npos) end = rest.size();
-      const std::string a = rest.substr(from, end - from);
-      if (a.rfind("UID=", 0) == 0)
-        pg.user = a.substr(4);
-      else if (a.rfind("PWD=", 0) == 0)
-        pg.password = a.substr(4);
-      else if (!a.empty())
-        pg.tns += a + ";";
-      from = end + 1;
-    }
-    out.push_back(pg);
-  }
-  return out;
-}
+using Logon = testing::OracleLogon;
 
 // The first byte that is not zero in an area taken as the next cursor's, or -1.
 long first_written_byte(const WorkArea* area) {
@@ -148,21 +121,10 @@ void wide_then_narrow(Process& p, const char* long_text, const char* document,
 
 TEST(OracleAreaReuse, ReleasedWideCursorLeavesNothing) {
   ScratchRoot root;
-  for (const Logon& l : logons(root.str())) {
+  for (const Logon& l : testing::oracle_logons(root.str())) {
     SCOPED_TRACE(l.name);
-    {
-      Lda probe;
-      const bool reachable = olog(&probe, l.user.c_str(), l.password.c_str(), l.tns.c_str()) == 0;
-      ologof(&probe);
-      if (!reachable) continue;  // Abrir_bd would end the test process
-    }
     Process p;
-    testing::prepare_process(p, root.str(), 16, 40);
-    p.settings.tipobd = ORACLE;
-    env_put("WWW_TNS", l.tns);
-    env_put("WWW_NOMBREBD", l.user);
-    env_put("WWW_PASSWD", l.password);
-    Abrir_bd(p);
+    if (!testing::open_oracle_process(p, root.str(), l)) continue;
     wide_then_narrow(p, l.long_text, l.document, "7|123456789.25||");
     ologof(&p.oracle->lda);
   }

@@ -17,6 +17,7 @@
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "query/statements.h"
+#include "oracle_logons.h"
 #include "recording_host.h"
 #include "session/variables.h"
 
@@ -26,33 +27,7 @@ namespace {
 using testing::RecordingHost;
 using testing::ScratchRoot;
 
-struct Logon {
-  const char* name;
-  std::string tns, user, password;
-};
-
-std::vector<Logon> logons(const std::string& root) {
-  std::vector<Logon> out = {
-      {"sqlite", "Driver=SQLite3;Database=" + root + "/t.db;Timeout=60000", "u", "p"}};
-  if (const char* dsn = std::getenv("KETU_PG_DSN")) {
-    Logon pg{"postgresql", "", "", ""};
-    std::string rest = dsn;
-    for (size_t from = 0; from < rest.size();) {
-      size_t end = rest.find(';', from);
-      if (end == std::string::npos) end = rest.size();
-      const std::string a = rest.substr(from, end - from);
-      if (a.rfind("UID=", 0) == 0)
-        pg.user = a.substr(4);
-      else if (a.rfind("PWD=", 0) == 0)
-        pg.password = a.substr(4);
-      else if (!a.empty())
-        pg.tns += a + ";";
-      from = end + 1;
-    }
-    out.push_back(pg);
-  }
-  return out;
-}
+using Logon = testing::OracleLogon;
 
 // The rows a statement gives, each as its columns joined by "|".
 std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string& s,
@@ -71,21 +46,10 @@ std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string
 
 TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
   ScratchRoot root;
-  for (const Logon& l : logons(root.str())) {
+  for (const Logon& l : testing::oracle_logons(root.str())) {
     SCOPED_TRACE(l.name);
-    {
-      Lda probe;
-      const bool reachable = olog(&probe, l.user.c_str(), l.password.c_str(), l.tns.c_str()) == 0;
-      ologof(&probe);
-      if (!reachable) continue;  // Abrir_bd would end the test process
-    }
     Process p;
-    testing::prepare_process(p, root.str(), 16, 40);
-    p.settings.tipobd = ORACLE;
-    env_put("WWW_TNS", l.tns);
-    env_put("WWW_NOMBREBD", l.user);
-    env_put("WWW_PASSWD", l.password);
-    Abrir_bd(p);
+    if (!testing::open_oracle_process(p, root.str(), l)) continue;
     RecordingHost setup;
     const std::string table = "othr" + std::to_string(std::random_device{}() % 1000000);
     const std::string s0 = daxdb_sesion(p, setup);
@@ -133,7 +97,7 @@ TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
 // statement runs. PostgreSQL only (the logon's sessions are ended by another one).
 TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
   ScratchRoot root;
-  for (const Logon& l : logons(root.str())) {
+  for (const Logon& l : testing::oracle_logons(root.str())) {
     if (std::string(l.name) != "postgresql") continue;
     Lda killer;
     if (olog(&killer, l.user.c_str(), l.password.c_str(), l.tns.c_str()) != 0) {
@@ -141,12 +105,7 @@ TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
       continue;
     }
     Process p;
-    testing::prepare_process(p, root.str(), 16, 40);
-    p.settings.tipobd = ORACLE;
-    env_put("WWW_TNS", l.tns);
-    env_put("WWW_NOMBREBD", l.user);
-    env_put("WWW_PASSWD", l.password);
-    Abrir_bd(p);
+    if (!testing::open_oracle_process(p, root.str(), l)) continue;
     RecordingHost setup;
     const std::string table = "olost" + std::to_string(std::random_device{}() % 1000000);
     const std::string s0 = daxdb_sesion(p, setup);

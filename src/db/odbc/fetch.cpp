@@ -2,6 +2,7 @@
 // finished in the column entries the statement bound.
 #include "db/odbc/call.h"
 #include "db/odbc/value.h"
+#include "db/cursors.h"
 #include "db/product.h"
 #include "module/process.h"
 #include "platform/text.h"
@@ -32,15 +33,8 @@ FetchOutcome no_row(const WorkArea* a) {
       if (!finish_value(col, capacity)) return;
     }
   }
-  if (col.dsize >= 0)
-    slot_log_anyf(p, igene, "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
-                  icursor, col.nombre, static_cast<long long>(capacity - 1),
-                  static_cast<long long>(col.dsize));
-  else
-    slot_log_anyf(p, igene,
-                  "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
-                  "desconocida\n",
-                  icursor, col.nombre, static_cast<long long>(capacity - 1));
+  log_cut_value(p, igene, icursor, col.nombre, static_cast<long long>(capacity - 1),
+                static_cast<long long>(col.dsize));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/cursors.h"
 #include "db/oracle/oracle.h"
 #include "module/page_notes.h"
 #include "module/process.h"
@@ -68,16 +69,8 @@ void finish_value(Process& p, int igene, int icursor, Cda* cda, int position, Co
     if (col.rcode == oci::VALUE_TRUNCATED) [[unlikely]] {
       // The returned length is the value's whole length, when the driver knows it.
       length = strnlen(col.valor, static_cast<size_t>(capacity - 1));
-      if (col.dsize >= 0)
-        slot_log_anyf(p, igene,
-                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld de %lld bytes\n",
-                      icursor, col.nombre, static_cast<long long>(capacity - 1),
-                      static_cast<long long>(col.dsize));
-      else
-        slot_log_anyf(p, igene,
-                      "daxdb_fetch. icursor=(%d) columna [%s] cortada a %lld bytes de longitud "
-                      "desconocida\n",
-                      icursor, col.nombre, static_cast<long long>(capacity - 1));
+      log_cut_value(p, igene, icursor, col.nombre, static_cast<long long>(capacity - 1),
+                    static_cast<long long>(col.dsize));
     } else {
       length = static_cast<size_t>(col.dsize);  // the returned length
     }
