@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/oracle/oci/lob_dialect.h"
-#include "db/oracle/oci/logon.h"
+#include "db/oracle/oci/logon_settings.h"
 #include "db/product.h"
 #include "module/process.h"
 #include "module/slots.h"
