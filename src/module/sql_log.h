@@ -1,7 +1,7 @@
 // The entries of sql.log that name the page a slot serves, and the lines they are made
 // of. Each product words its entries its own way (the statement in brackets or bare, a
-// reason line, the driver's code); operators read and search these files, so the
-// builders write exactly the bytes each product always wrote.
+// reason line, the driver's code), and operators read and search these files, so each
+// keeps its wording: the builders only spare the callers the formats.
 #pragma once
 
 #include <string>
