@@ -1,7 +1,9 @@
 #!/bin/sh
 # The layers of src/ point one way. Each rule: a pattern, where it may appear, and why.
 # Prints every line that breaks a rule and fails; silent when the tree keeps them all.
-src=${1:?usage: check_layers.sh SRC_DIR}/src
+# With BUILD_DIR, also what the build's files see through their includes (see the end).
+src=${1:?usage: check_layers.sh SRC_DIR [BUILD_DIR]}/src
+build=${2:-}
 status=0
 rule() {  # rule NAME PATTERN ALLOWED_PATH_REGEX [FOLDER]
   hits=$(grep -rnE "$2" "$src/${4:-}" --include=*.h --include=*.cpp | sed "s|^$src/||; s|^/||" |
@@ -15,7 +17,8 @@ rule() {  # rule NAME PATTERN ALLOWED_PATH_REGEX [FOLDER]
 # A product's client library is included inside its own folder only (the Oracle call
 # layer runs on ODBC, so it is an ODBC folder too; the Oracle product above it is not).
 rule "ODBC headers outside the ODBC folders" '#include <(sql|sqlext|sqltypes|sqlucode)\.h>' 'db/odbc/|db/oracle/oci/'
-rule "the ODBC layer reached from outside it" '#include "db/odbc/' 'db/odbc/|db/oracle/oci/|db/layers.cpp|db/process_parts.cpp'
+# From outside, the ODBC layer is its table (db/odbc/layer.h, which names no ODBC type).
+rule "the ODBC layer reached from outside it" '#include "db/odbc/' 'db/odbc/|db/oracle/oci/|db/layers.cpp:[0-9]+:#include "db/odbc/layer.h"'
 # php --ri names the DB-Library the module was built with: module_info reads its version.
 rule "DB-Library headers outside db/sqlserver" '#include <(sybdb|sybfront)\.h>' 'db/sqlserver/|module/module_info.cpp'
 # The product folders are reached through db/product.h: only the layer table, the
@@ -39,4 +42,49 @@ rule "module/ reaching db/ past its layer table" '#include "db/' 'module/[a-z_]+
 # Which product serves what is decided in routing (and by the rewriting rules); the
 # settings reader finds the companion, and php --ri names the second product.
 rule "product decisions outside routing" '\b(tipobd1?|origen) *(==|!=)' 'db/routing.cpp|query/rewrite.cpp|module/settings.cpp|module/module_info.cpp'
+
+# The driver manager's types stay inside the ODBC folders (db/odbc/, and db/oracle/oci/,
+# the Oracle call layer): outside them only headers that name none are included (from
+# db/odbc/ only layer.h; from the call layer oci7.h, oci8.h, lob_dialect.h and
+# logon_settings.h). The includes as written cannot show that: the types used to leak
+# through a chain (a header of those folders that includes another that includes
+# <sql.h>). So every other file the build compiles (src/ and tools/; the tests may reach
+# inside the layers) is preprocessed with its own flags from the build's compile
+# database, and none may see <sql.h>, <sqlext.h>, <sqltypes.h> or <sqlucode.h>.
+if [ -n "$build" ]; then
+  leaks=$(python3 - "$build/compile_commands.json" "$src" <<'EOF'
+import json, os, re, shlex, subprocess, sys
+
+database, src = sys.argv[1], os.path.realpath(sys.argv[2]) + "/"
+top = os.path.dirname(src.rstrip("/"))
+inside = re.compile(r"(db/odbc|db/oracle/oci)/")
+odbc_header = re.compile(r"/sql(ext|types|ucode)?\.h\b")
+for entry in json.load(open(database)):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if "/tests/" in path or (path.startswith(src) and inside.match(path[len(src):])):
+        continue
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    # Only the list of headers: the object and the generator's own depfile options go.
+    kept, skip = [], False
+    for a in args:
+        if skip:
+            skip = False
+        elif a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif a not in ("-c", "-MD", "-MMD"):
+            kept.append(a)
+    run = subprocess.run(kept + ["-M"], cwd=entry["directory"], capture_output=True, text=True)
+    if run.returncode != 0:
+        print(f"{os.path.relpath(path, top)}: not preprocessed: {run.stderr.strip()}")
+    elif odbc_header.search(run.stdout):
+        seen = sorted(set(h for h in run.stdout.split() if odbc_header.search(h)))
+        print(f"{os.path.relpath(path, top)}: {' '.join(seen)}")
+EOF
+  ) || status=1
+  if [ -n "$leaks" ]; then
+    echo "ODBC headers reaching files outside the ODBC folders:"
+    echo "$leaks" | sed 's/^/  /'
+    status=1
+  fi
+fi
 exit $status

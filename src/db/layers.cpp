@@ -1,5 +1,5 @@
 #include "db/as400/as400.h"
-#include "db/odbc/odbc.h"
+#include "db/odbc/layer.h"
 #include "db/oracle/oracle.h"
 #include "db/product.h"
 #include "db/sqlserver/sqlserver.h"

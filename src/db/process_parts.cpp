@@ -1,7 +1,8 @@
 // The process state owns each product's part (its connections, the Oracle logon, the
 // AS/400 link); they are complete types here, so the state is made and dropped here.
+// The ODBC connections are the exception: they are freed inside the ODBC layer
+// (FreeOdbcConnections), so no ODBC type reaches this file.
 #include "db/as400/link.h"
-#include "db/odbc/odbc.h"
 #include "db/oracle/oracle.h"
 #include "db/sqlserver/sqlserver.h"
 #include "module/process.h"

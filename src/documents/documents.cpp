@@ -16,9 +16,9 @@
 #include "documents/sinks.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -186,8 +186,7 @@ DocAnswer call_failed(DocumentCall& c, const std::string& sql, const std::string
   a->error = -1;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", sql.c_str());
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
-  c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            page_of(c.p, c.igene));
+  sql_log_entry(c.p, c.igene, bracketed_sql_line(a->ssql) + a->serror + "\n");
   return product_failed(c);
 }
 

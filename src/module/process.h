@@ -31,7 +31,13 @@ constexpr int MPID = 99;
 class OdbcConnections;    // db/odbc/odbc.h
 struct SqlServerSession;  // db/sqlserver/sqlserver.h
 struct OracleSession;     // db/oracle/oracle.h
-struct As400Link;         // as400/link.h
+struct As400Link;         // db/as400/link.h
+
+// The ODBC connections hold the driver manager's handle types, which only the ODBC
+// folders see: they are freed there (db/odbc/layer.cpp), not where the state is dropped.
+struct FreeOdbcConnections {
+  void operator()(OdbcConnections* connections) const;
+};
 
 struct Process {
   Process();
@@ -54,7 +60,7 @@ struct Process {
 
   std::mutex ocupado;
   std::array<CursorEntry, MCURSOR + 1> cursor;
-  std::unique_ptr<OdbcConnections> odbc;
+  std::unique_ptr<OdbcConnections, FreeOdbcConnections> odbc;
   std::unique_ptr<SqlServerSession> sqlserver;
   std::unique_ptr<OracleSession> oracle;
   std::unique_ptr<As400Link> as400;  // made at start-up when the AS/400 is in use

@@ -13,7 +13,6 @@
 
 #include "db/cursor_table.h"
 #include "db/oracle/oracle.h"
-#include "db/sqlserver/call.h"
 #include "module/process.h"
 #include "platform/environment.h"
 #include "platform/text.h"
@@ -28,7 +27,7 @@ namespace {
 
 using testing::RecordingHost;
 using testing::ScratchRoot;
-using testing::TdsStandin;
+using testing::SqlServerOnStandin;
 
 using Logon = testing::OracleLogon;
 
@@ -137,24 +136,10 @@ TEST(SqlServerAreaReuse, ReleasedWideCursorLeavesNothing) {
   if (std::system(("sqlite3 " + db + " 'create table x (k integer)'").c_str()) != 0 ||
       access("/usr/bin/python3", X_OK) != 0)
     GTEST_SKIP() << "no sqlite3 client or python3";
-  TdsStandin standin(db, root.str() + "/port");
-  ASSERT_NE(standin.port(), 0) << "the TDS stand-in did not start";
-  Process p;
-  testing::prepare_process(p, root.str(), 16, 40);
-  p.settings.tipobd = SQLSERVER;
-  env_put("WWW_SERVIDOR", "127.0.0.1:" + std::to_string(standin.port()));
-  env_put("WWW_NOMBREBD", "ketudb");
-  env_put("WWW_USERBD", "ketu");
-  env_put("WWW_PASSWD", "pw");
-  abrir_bd_sql(p);
-  wide_then_narrow(p, "text", "image",
+  SqlServerOnStandin server(root.str(), db, 16, 40);
+  ASSERT_TRUE(server.started()) << "the TDS stand-in did not start";
+  wide_then_narrow(server.p, "text", "image",
                    "7|123456789.25|Error. Campo [d] tipo imagen. Leer con dax_lee_grafico.|");
-  // The login record lives as long as a worker; this process goes on without it.
-  dbloginfree(static_cast<LOGINREC*>(p.sqlserver->glogin));
-  p.sqlserver->glogin = nullptr;
-  handler_process = nullptr;
-  for (const char* name : {"WWW_SERVIDOR", "WWW_NOMBREBD", "WWW_USERBD", "WWW_PASSWD"})
-    env_unset(name);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The TDS stand-in of peers/tds for the core tests that go through FreeTDS DB-Library.
+// The TDS stand-in of peers/tds for the core tests that go through FreeTDS DB-Library,
+// and a process of the SQL Server product logged in to it.
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +13,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "db/sqlserver/call.h"
+#include "module/process.h"
+#include "platform/environment.h"
+#include "recording_host.h"
 
 namespace ketu::testing {
 
@@ -50,6 +56,40 @@ class TdsStandin {
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// A process of the SQL Server product on a stand-in serving the SQLite file db, opened
+// as start-up opens it (nglobal slots, ncursor cursors). Check started() first: when the
+// stand-in did not come up, nothing is opened (the login would end the test process).
+// The login record, the message handlers' process and the settings go with the object.
+struct SqlServerOnStandin {
+  SqlServerOnStandin(const std::string& root, const std::string& db, int nglobal, int ncursor)
+      : standin(db, root + "/port") {
+    if (!started()) return;
+    prepare_process(p, root, nglobal, ncursor);
+    p.settings.tipobd = SQLSERVER;
+    env_put("WWW_SERVIDOR", "127.0.0.1:" + std::to_string(standin.port()));
+    env_put("WWW_NOMBREBD", "ketudb");
+    env_put("WWW_USERBD", "ketu");
+    env_put("WWW_PASSWD", "pw");
+    abrir_bd_sql(p);
+  }
+  ~SqlServerOnStandin() {
+    if (!started()) return;
+    // The login record lives as long as a worker; the test process goes on without it.
+    dbloginfree(static_cast<LOGINREC*>(p.sqlserver->glogin));
+    p.sqlserver->glogin = nullptr;
+    handler_process = nullptr;
+    for (const char* name : {"WWW_SERVIDOR", "WWW_NOMBREBD", "WWW_USERBD", "WWW_PASSWD"})
+      env_unset(name);
+  }
+  SqlServerOnStandin(const SqlServerOnStandin&) = delete;
+  SqlServerOnStandin& operator=(const SqlServerOnStandin&) = delete;
+
+  bool started() const { return standin.port() != 0; }
+
+  TdsStandin standin;  // made before the process and stopped after it
+  Process p;
 };
 
 }  // namespace ketu::testing

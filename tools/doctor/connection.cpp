@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "db/odbc/odbc.h"
-#include "db/oracle/oci/logon.h"
+#include "db/odbc/layer.h"
+#include "db/oracle/oci/logon_settings.h"
 #include "db/oracle/oci/oci7.h"
 #include "db/routing.h"
 #include "db/sqlserver/sqlserver.h"

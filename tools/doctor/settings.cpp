@@ -24,8 +24,8 @@
 
 #include "db/as400/link.h"
 #include "db/database_name.h"
-#include "db/odbc/statement_cache.h"
-#include "db/oracle/oci/logon.h"
+#include "db/odbc/layer.h"
+#include "db/oracle/oci/logon_settings.h"
 #include "db/routing.h"
 #include "db/sqlserver/sqlserver.h"
 #include "platform/environment.h"

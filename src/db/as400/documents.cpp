@@ -14,9 +14,9 @@
 #include "db/as400/statement.h"
 #include "db/cursor_table.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -70,10 +70,10 @@ struct Transfer {
     std::snprintf(a->serror, sizeof a->serror, "%s", g.document_text2.c_str());
     std::snprintf(a->ssql, sizeof a->ssql, "%s", FAILED_TEXT1);
     slot_log1f(p(), igene(), "%s. error (%d) (%s)\n", routine, code, a->serror);
-    p().trace.error_log_entry(strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code,
-                                        a->serror, detail.empty() ? "" : " ", detail.c_str(),
-                                        routine, c.table.c_str(), c.column.c_str(), c.key.c_str()),
-                              page_of(p(), igene()));
+    sql_log_entry(p(), igene(),
+                  strprintf("dberr: %d  [%s]%s%s\nsql: [%s %s.%s rrn=%s]\n", code, a->serror,
+                            detail.empty() ? "" : " ", detail.c_str(), routine, c.table.c_str(),
+                            c.column.c_str(), c.key.c_str()));
     return code;
   }
 

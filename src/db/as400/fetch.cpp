@@ -7,8 +7,8 @@
 #include "db/as400/reply.h"
 #include "db/as400/statement.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -21,8 +21,7 @@ FetchOutcome no_row(const WorkArea* a) {
 
 // A failure of the fetch other than the end of the data, logged as the statement's are.
 int fetch_failed(Process& p, int igene, WorkArea* a) {
-  p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-                          page_of(p, igene));
+  sql_log_entry(p, igene, dberr_line(a->error, a->serror) + bracketed_sql_line(a->ssql));
   return 0;
 }
 

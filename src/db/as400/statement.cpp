@@ -8,9 +8,9 @@
 #include "db/as400/as400.h"
 #include "db/as400/reply.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -161,9 +161,7 @@ bool describe_db400_cursor(Process& p, int igene, int icursor, std::string_view 
 bool failed(Process& p, int igene, int icursor, const std::string& shown) {
   WorkArea* a = p.cursor[icursor].area;
   slot_log1f(p, igene, "daxdb_exec. Asigna error (%d) (%s)\n", a->error, a->serror);
-  p.trace.error_log_entry(
-      strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, shown.c_str()),
-      page_of(p, igene));
+  sql_log_entry(p, igene, dberr_line(a->error, a->serror) + bracketed_sql_line(shown.c_str()));
   return false;
 }
 

@@ -6,10 +6,10 @@
 #include "db/odbc/call.h"
 #include "db/routing.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "module/status.h"
 #include "platform/environment.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -143,7 +143,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
                       handle_value(c.ghdbc[icursor]), rc, mask_connection_string(c.gdsn).c_str());
         if (!why.empty()) slot_log1(p, igene, why);
         slot_log1(p, igene, line);
-        p.trace.error_log_entry(line + why, busca_post(p, igene, "REQUEST_URI"));
+        sql_log_entry(p, igene, line + why);
         status_product_error(Product::odbc);
         if (c.ghdbc[icursor]) {
           std::lock_guard guard(c.connect_lock);
@@ -183,8 +183,7 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
           wa->error = -1;
           std::snprintf(wa->serror, sizeof wa->serror, "Nombre de base de datos no valido");
           slot_log_any(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
-          p.trace.error_log_entry("cursor_odbc. Nombre de base de datos no valido: no se cambia\n",
-                                  page_of(p, igene));
+          sql_log_entry(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
         }
       }
       if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);

@@ -9,9 +9,9 @@
 
 #include "db/odbc/call.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -25,8 +25,7 @@ DocResult fail(DocumentCall& c, const std::string& why) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   a->error = -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
-  c.p.trace.error_log_entry(strprintf("sql: %s\n%s\n", a->ssql, a->serror),
-                            page_of(c.p, c.igene));
+  sql_log_entry(c.p, c.igene, bare_sql_line(a->ssql) + a->serror + "\n");
   return DocResult::failed;
 }
 

@@ -4,9 +4,9 @@
 
 #include "db/odbc/call.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -25,7 +25,6 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   WorkArea* a = p.cursor[icursor].area;
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
-  const std::string request_uri = page_of(p, igene);
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;
@@ -35,10 +34,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
                                  d.state.c_str(), d.message.c_str());
     if (serror.size() + line.size() < MAX_SERROR) serror += line;
     if (d.native == 0) break;
-    std::string lines;
-    if (icursor != 0) lines = strprintf("sql: %s\n", a->ssql);
-    lines += line;
-    p.trace.error_log_entry(lines, request_uri);
+    sql_log_entry(p, igene, (icursor != 0 ? bare_sql_line(a->ssql) : std::string()) + line);
   }
   status_product_error(Product::odbc);
   // A failed call must never read as success to a page that checks $daxrc.

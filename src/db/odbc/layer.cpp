@@ -1,6 +1,13 @@
+#include "db/odbc/layer.h"
+
 #include "db/odbc/odbc.h"
+#include "module/process.h"
 
 namespace ketu {
+
+void FreeOdbcConnections::operator()(OdbcConnections* connections) const {
+  delete connections;
+}
 
 const ProductLayer odbc_layer = {
     .name = "ODBC",

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/odbc/layer.h"
 #include "db/odbc/statement_cache.h"
 #include "db/product.h"
 
@@ -121,24 +122,8 @@ void note_session_statement(Process& p, int icursor, const std::string& sql);
 // Runs a session statement (use, set dateformat...) on the cursor, reporting failures.
 void run_session_statement(Process& p, int igene, int icursor, const std::string& sql);
 
-// The connection string of the per-cursor mode: WWW_DSNE with every "PWD=X;" given
-// the decoded WWW_PASSWDE, or WWW_DSN when WWW_DSNE is empty.
-std::string per_cursor_dsn();
-
-// A trial connection, made with the options of the start-up connection (per_cursor:
-// those of a cursor's own connection) and dropped at once; for the doctor. message is
-// the driver's first diagnostic record, as the driver wrote it.
-struct OdbcTrial {
-  bool ok = false;
-  std::string state, message;
-  long native = 0;
-};
-OdbcTrial try_odbc_connection(const std::string& dsn, bool per_cursor);
-
 // In a forked child: the parent's handles are left alone (freeing them would speak on
 // the parent's sockets) and forgotten.
 void forget_inherited_connections(Process& p);
-
-extern const ProductLayer odbc_layer;
 
 }  // namespace ketu

@@ -33,7 +33,7 @@ std::string connection_string_value(const std::string& value) {
 
 OdbcConnections& connections(Process& p) {
   if (!p.odbc) {
-    p.odbc = std::make_unique<OdbcConnections>();
+    p.odbc.reset(new OdbcConnections);
     p.odbc->kept.resize(MCURSOR + 1);
   }
   return *p.odbc;

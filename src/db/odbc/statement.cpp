@@ -5,8 +5,8 @@
 
 #include "db/odbc/call.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -278,8 +278,7 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
         case KeptRun::ran:
           return true;
         case KeptRun::failed_describe:
-          p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
-                                  page_of(p, igene));
+          sql_log_entry(p, igene, bare_sql_line(a->ssql) + a->serror);
           return failed(p, igene, a);
         case KeptRun::not_run:
           break;  // run directly, as it always was
@@ -305,8 +304,7 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
       rows > StatementCache::BIG_RESULT)
     cache->note_big_result(sente);
   if (!describe_odbc_cursor(p, igene, icursor)) {
-    p.trace.error_log_entry(strprintf("sql: %s\n", a->ssql) + a->serror,
-                            page_of(p, igene));
+    sql_log_entry(p, igene, bare_sql_line(a->ssql) + a->serror);
     return failed(p, igene, a);
   }
   return true;

@@ -33,12 +33,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/odbc/layer.h"  // statement_cache_capacity
+
 namespace ketu {
 
 struct WorkArea;
-
-// The entries a connection may keep: KETU_STATEMENT_CACHE, default 32, 0 = none.
-size_t statement_cache_capacity();
 
 // What the kept statement's result looked like, to be checked cheaply after each
 // execution (SQLDescribeCol), and the column entry fields its description gave.

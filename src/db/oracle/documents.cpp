@@ -16,9 +16,9 @@
 #include "db/oracle/lob_transfer.h"
 #include "db/oracle/oracle.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -126,8 +126,7 @@ DocResult check_document_oracle(DocumentCall& c) {
   std::snprintf(a->serror, sizeof a->serror,
                 "La columna %s de %s no guarda documentos: no es BLOB ni CLOB (tipo %d)",
                 c.column.c_str(), c.table.c_str(), dbtype);
-  c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            page_of(c.p, c.igene));
+  sql_log_entry(c.p, c.igene, bracketed_sql_line(a->ssql) + a->serror + "\n");
   return DocResult::failed;
 }
 

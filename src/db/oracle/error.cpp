@@ -6,9 +6,9 @@
 #include "db/oracle/oracle.h"
 #include "module/page_notes.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -31,7 +31,7 @@ void oci_error_cursor(Process& p, int igene, int icursor, Cda* cda, const char* 
       strprintf("oci_error_cursor. Error de Oracle. rc(%d), msg ->%s\nsql -> %s\n\n", cda->rc, msg,
                 statement);
   slot_log1(p, igene, text);
-  p.trace.error_log_entry(text + dated_header(52), page_of(p, igene));
+  sql_log_entry(p, igene, text + dated_header(52));
 }
 
 }  // namespace ketu

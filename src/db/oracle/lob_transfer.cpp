@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "db/oracle/oci/lob_dialect.h"
-#include "db/oracle/oci/logon.h"
+#include "db/oracle/oci/logon_settings.h"
 #include "db/product.h"
 #include "module/process.h"
 #include "module/slots.h"
+#include "module/sql_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 
@@ -278,8 +278,7 @@ std::string OCI_checkerr(Process& p, int status, OCIError* errhp, int igene,
   }
   if (why.empty()) why = name ? std::string("status = ") + name : strprintf("status(%d)", status);
   slot_log1(p, igene, report);
-  p.trace.error_log_entry(report + strprintf("sql: [%s]\n", statement.c_str()),
-                          page_of(p, igene));
+  sql_log_entry(p, igene, report + bracketed_sql_line(statement.c_str()));
   if (code) *code = errcode != 0 ? errcode : -1;
   return why;
 }

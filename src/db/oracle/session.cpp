@@ -2,7 +2,7 @@
 // cursor, and its forgetting in a forked child.
 #include <cstdio>
 
-#include "db/oracle/oci/logon.h"
+#include "db/oracle/oci/logon_settings.h"
 #include "db/oracle/oracle.h"
 #include "module/process.h"
 #include "module/secrets.h"

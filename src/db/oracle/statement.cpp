@@ -5,6 +5,7 @@
 
 #include "db/oracle/oracle.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/text.h"
 
 namespace ketu {
@@ -42,7 +43,7 @@ int describe_define_oracle(Process& p, int igene, int icursor, Cda* cda) {
       cda->rc = oci::NO_DRIVER_CODE;
       std::snprintf(a->serror, sizeof a->serror,
                     "Superado numero maximo MDEF ORACLE (maximo %d columnas)\n", MDEF);
-      p.trace.error_log_entry(strprintf("sql: %s\n%s", a->ssql, a->serror), {});
+      p.trace.error_log_entry(bare_sql_line(a->ssql) + a->serror, {});
       return -1;
     }
     const int f = ++a->ncolumnas;

@@ -8,9 +8,9 @@
 #include "db/sqlserver/call.h"
 #include "module/page_notes.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -54,9 +54,9 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
                   ss.servidor.c_str(), why.c_str());
     slot_log_anyf(p, igene, "nuevo_cursor. Error en dbopen icursor=%d (%s)\n", icursor,
                   why.c_str());
-    p.trace.error_log_entry(strprintf("nuevo_cursor. Error en dbopen icursor=%d\ndberr: %d  [%s]\n",
-                                      icursor, a->error, a->serror),
-                            page_of(p, igene));
+    sql_log_entry(p, igene,
+                  strprintf("nuevo_cursor. Error en dbopen icursor=%d\n", icursor) +
+                      dberr_line(a->error, a->serror));
     return false;
   }
   status_connection_opened(Product::sqlserver);
@@ -85,9 +85,9 @@ bool open_connection(Process& p, int igene, int icursor, const std::string& nomb
     std::snprintf(a->serror, sizeof a->serror, "%s", why);
     slot_log_any(p, igene,
                  "nuevo_cursor. Nombre de base de datos no valido: cursor sin conexion\n");
-    p.trace.error_log_entry(
-        strprintf("nuevo_cursor. icursor=%d\ndberr: %d  [%s]\n", icursor, a->error, a->serror),
-        page_of(p, igene));
+    sql_log_entry(
+        p, igene,
+        strprintf("nuevo_cursor. icursor=%d\n", icursor) + dberr_line(a->error, a->serror));
     if (tell_page) note_for_page("Nombre de base de datos no valido para SQL Server.");
     close_connection(p, icursor);
     return false;

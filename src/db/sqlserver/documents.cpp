@@ -10,9 +10,9 @@
 #include "db/sqlserver/call.h"
 #include "module/host.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -26,8 +26,7 @@ DocResult fail(DocumentCall& c, const std::string& why) {
   WorkArea* a = c.p.cursor[c.icursor].area;
   a->error = -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", why.c_str());
-  c.p.trace.error_log_entry(strprintf("sql: [%s]\n%s\n", a->ssql, a->serror),
-                            page_of(c.p, c.igene));
+  sql_log_entry(c.p, c.igene, bracketed_sql_line(a->ssql) + a->serror + "\n");
   return DocResult::failed;
 }
 

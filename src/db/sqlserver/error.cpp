@@ -6,10 +6,11 @@
 
 #include "db/sqlserver/call.h"
 #include "module/page_notes.h"
+#include "module/page_variables.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "module/status.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -75,8 +76,9 @@ int sqlserver_message_handler(DBPROCESS* dbproc, DBINT number, int state, int se
     }
     note_for_page(page);
   }
-  std::string lines = strprintf("dberr: %d  [%s]\n", static_cast<int>(number), message);
-  if (a) lines += strprintf("sql: [%s]\n", a->ssql);
+  // A message on no cursor's connection (a login's) names no statement and no page.
+  std::string lines = dberr_line(static_cast<int>(number), message);
+  if (a) lines += bracketed_sql_line(a->ssql);
   p->trace.error_log_entry(lines, request_uri);
   return 0;
 }
@@ -105,8 +107,7 @@ void report_library_error(Process& p, int igene, int icursor, const char* call) 
   if (text.empty()) text = lost ? "Conexion con SQL Server perdida" : strprintf("Error: %s", call);
   a->error = link.dberr ? link.dberr : -1;
   std::snprintf(a->serror, sizeof a->serror, "%s", text.c_str());
-  p.trace.error_log_entry(strprintf("dberr: %d  [%s]\nsql: [%s]\n", a->error, a->serror, a->ssql),
-                          page_of(p, igene));
+  sql_log_entry(p, igene, dberr_line(a->error, a->serror) + bracketed_sql_line(a->ssql));
   link.dberr = 0;
   link.dberr_text.clear();
 }

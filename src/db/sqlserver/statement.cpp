@@ -5,8 +5,8 @@
 
 #include "db/sqlserver/call.h"
 #include "module/process.h"
+#include "module/sql_log.h"
 #include "platform/text.h"
-#include "module/page_variables.h"
 
 namespace ketu {
 namespace {
@@ -29,8 +29,7 @@ bool describe_sql_cursor(Process& p, int igene, int icursor) {
     std::snprintf(a->serror, sizeof a->serror,
                   "Superado numero maximo MDEF SQL-SERVER (%d columnas, maximo %d)\n", n, MDEF);
     dbcancel(db);
-    p.trace.error_log_entry(strprintf("sql: [%s]\n", a->ssql) + a->serror,
-                            page_of(p, igene));
+    sql_log_entry(p, igene, bracketed_sql_line(a->ssql) + a->serror);
     return false;
   }
   DBCOL info;

@@ -9,21 +9,9 @@
 
 #include <string>
 
+#include "db/oracle/oci/logon_settings.h"
+
 namespace ketu {
-
-struct OracleLogon {
-  std::string user;      // WWW_NOMBREBD
-  std::string password;  // WWW_PASSWD
-  std::string tns;       // WWW_TNS
-};
-
-// The logon settings of the process's environment.
-OracleLogon oracle_logon_settings();
-
-// "DSN=<tns>" or the tns as given, then UID= and PWD= from the settings, each value in
-// braces (closing braces doubled) when it holds a character that would end or open an
-// attribute. with_password false writes the password as "xxxxx", for messages.
-std::string oracle_connect_string(const OracleLogon& logon, bool with_password = true);
 
 // One connection of the call layer, autocommit off (a statement's changes are seen by
 // others at its commit).
