@@ -26,9 +26,11 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
   const std::string request_uri = page_of(p, igene);
+  bool link_failure = false;
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;
+    if (d.state.rfind("08", 0) == 0) link_failure = true;
     if (d.native == 3621) continue;
     if (d.native != 0 && a->error == 0) a->error = d.native;
     std::string line = strprintf("nativo=(%d) estado=(%s) error=(%s)\n", static_cast<int>(d.native),
@@ -41,6 +43,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
     p.trace.error_log_entry(lines, request_uri);
   }
   status_product_error(Product::odbc);
+  note_connection_failure(p, icursor, link_failure);
   // A failed call must never read as success to a page that checks $daxrc.
   if (a->error == 0) a->error = -1;
   std::memcpy(a->serror, serror.c_str(), serror.size() + 1);
