@@ -60,6 +60,18 @@ std::shared_ptr<SharedConnection> usable_shared(OdbcConnections& c, SQLRETURN& r
   return fresh;
 }
 
+// The opening's session statements on a connection made again. As at an opening, one
+// the database refuses is skipped; the caller's statement text, already in ssql, and
+// the cursor's error are the caller's again afterwards.
+void run_statements_of_opening(Process& p, int igene, int icursor, const std::string& database) {
+  WorkArea* a = p.cursor[icursor].area;
+  const std::string statement = a->ssql;
+  run_opening_statements(p, igene, icursor, database);
+  std::snprintf(a->ssql, sizeof a->ssql, "%s", statement.c_str());
+  a->error = 0;
+  a->serror[0] = '\0';
+}
+
 // Moves the cursor from its lost (or missing) shared connection to a usable one.
 bool move_to_usable_shared(Process& p, int igene, int icursor) {
   OdbcConnections& c = connections(p);
@@ -89,7 +101,7 @@ bool move_to_usable_shared(Process& p, int igene, int icursor) {
   a->hstmt = stmt;
   slot_log1f(p, igene, "reconexion_odbc. cursor (%d) en la conexion (%ld) hstmt=(%ld)\n", icursor,
              handle_value(conn->dbc), handle_value(stmt));
-  run_opening_statements(p, igene, icursor, on.database);
+  run_statements_of_opening(p, igene, icursor, on.database);
   return true;
 }
 
@@ -136,7 +148,7 @@ bool connect_kept_again(Process& p, int igene, int icursor) {
   a->hstmt = stmt;
   slot_log1f(p, igene, "reconexion_odbc. cursor (%d) conectado de nuevo (%ld) hstmt=(%ld)\n",
              icursor, handle_value(c.ghdbc[icursor]), handle_value(stmt));
-  run_opening_statements(p, igene, icursor, on.database);
+  run_statements_of_opening(p, igene, icursor, on.database);
   return true;
 }
 

@@ -264,9 +264,9 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
   CursorEntry& e = p.cursor[icursor];
   WorkArea* a = e.area;
   e.hacer_odbc = hacer_odbc;
-  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
   a->ncol = 0;
   if (!ready_for_statement(p, igene, icursor)) return failed(p, igene, a);
+  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
   ConnectionCalls calls(p, icursor);
   give_back_kept_statement(p, icursor);
   if (!a->hstmt) {
