@@ -29,10 +29,11 @@ struct SharedConnection {
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
 
-  // Whether the calls on it take call_lock, one thread at a time: its driver keeps the
-  // connection's statements in lists of its own without a lock (the SQLite driver does),
-  // and the driver manager adds none. Drivers known to lock for themselves (psqlODBC)
-  // stay concurrent; KETU_ODBC_SERIALIZE decides for any driver.
+  // Whether the calls on it take call_lock, one thread at a time: drivers keep the
+  // connection's statements in lists of their own without a lock (the SQLite driver
+  // does), and the driver manager adds none; psqlODBC locks for itself but crashes when
+  // the server ends the connection under calls of several threads. KETU_ODBC_SERIALIZE 0
+  // runs them concurrently.
   bool serialized = false;
   std::mutex call_lock;
 

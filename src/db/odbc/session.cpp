@@ -106,7 +106,11 @@ std::shared_ptr<SharedConnection> connect_shared(OdbcConnections& c, SQLRETURN& 
     return nullptr;
   }
   status_connection_opened(Product::odbc);
-  conn->serialized = calls_need_serializing(conn->dbc);
+  // One thread at a time unless KETU_ODBC_SERIALIZE is 0, whatever the driver: psqlODBC
+  // locks its connection for itself, but when the server ends the connection under calls
+  // of several threads, the failing call drops what another thread's call is reading and
+  // the driver crashes the process.
+  conn->serialized = env_get("KETU_ODBC_SERIALIZE") != "0";
   conn->cache = std::make_unique<StatementCache>(statement_cache_capacity());
   return conn;
 }
