@@ -17,10 +17,16 @@ struct Process;
 OdbcConnections& connections(Process& p);
 
 // A new connection for the single-connection mode, on the process's connection string
-// with the start-up options; null with the connect result and the driver's first
-// diagnostic record when the database refuses it.
-std::shared_ptr<SharedConnection> connect_shared(OdbcConnections& c, SQLRETURN& rc,
-                                                 DiagRecord& why);
+// with the start-up options. Without one, the call that failed ("SQLAllocEnv",
+// "SQLAllocConnect" or "SQLDriverConnect"), its result and the driver's first diagnostic
+// record (when the database refused it).
+struct SharedConnect {
+  std::shared_ptr<SharedConnection> conn;
+  const char* failed_call = nullptr;
+  SQLRETURN rc = SQL_SUCCESS;
+  DiagRecord why{};
+};
+SharedConnect connect_shared(OdbcConnections& c);
 
 // A driver's message on one line: drivers break theirs ("...refused\n\tIs the server...").
 std::string one_line(const std::string& message);

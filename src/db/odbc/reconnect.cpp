@@ -49,14 +49,13 @@ bool refused(Process& p, int igene, int icursor, SQLRETURN rc, const DiagRecord&
 }
 
 // The shared connection for a cursor's next statement: the current one, or one made
-// again when it was lost. Null (rc and why set) while the database refuses.
-std::shared_ptr<SharedConnection> usable_shared(OdbcConnections& c, SQLRETURN& rc,
-                                                DiagRecord& why) {
+// again when it was lost. Without one (the database refuses) the reason.
+SharedConnect usable_shared(OdbcConnections& c) {
   std::lock_guard guard(c.shared_lock);
-  if (c.shared && !c.shared->lost) return c.shared;
-  auto fresh = connect_shared(c, rc, why);
+  if (c.shared && !c.shared->lost) return {.conn = c.shared};
+  SharedConnect fresh = connect_shared(c);
   // The lost one stays until its last cursor leaves it.
-  if (fresh) c.shared = fresh;
+  if (fresh.conn) c.shared = fresh.conn;
   return fresh;
 }
 
@@ -86,14 +85,13 @@ bool move_to_usable_shared(Process& p, int igene, int icursor) {
   }
   a->hstmt = SQL_NULL_HSTMT;
   old.reset();  // the last cursor on it disconnects it
-  SQLRETURN rc = SQL_SUCCESS;
-  DiagRecord why;
-  std::shared_ptr<SharedConnection> conn = usable_shared(c, rc, why);
-  if (!conn) return refused(p, igene, icursor, rc, why, c.dsn);
+  SharedConnect made = usable_shared(c);
+  if (!made.conn) return refused(p, igene, icursor, made.rc, made.why, c.dsn);
+  std::shared_ptr<SharedConnection> conn = made.conn;
   on.shared = conn;
   ConnectionCalls calls(conn.get());
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  rc = take_statement(conn.get(), stmt);
+  SQLRETURN rc = take_statement(conn.get(), stmt);
   if (!odbc_ok(rc)) {
     DiagRecord d = diagnostic(SQL_HANDLE_DBC, conn->dbc, 1);
     return refused(p, igene, icursor, rc, d, c.dsn);

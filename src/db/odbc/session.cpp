@@ -3,6 +3,7 @@
 // string, the doctor's trial connection, and the forgetting of inherited handles.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "db/odbc/call.h"
 #include "db/odbc/statement_cache.h"
@@ -78,32 +79,29 @@ SharedConnection::~SharedConnection() {
   if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
-std::shared_ptr<SharedConnection> connect_shared(OdbcConnections& c, SQLRETURN& rc,
-                                                 DiagRecord& why) {
+SharedConnect connect_shared(OdbcConnections& c) {
+  SharedConnect out;
+  out.why.rc = SQL_NO_DATA;  // no diagnostic record unless the driver gave one
   auto conn = std::make_shared<SharedConnection>();
   conn->connect_lock = &c.connect_lock;
-  why = {};
   conn->env = new_environment();
   if (!conn->env) {
-    rc = SQL_ERROR;
-    why.rc = SQL_ERROR;
-    why.message = "SQLAllocEnv failed";
-    return nullptr;
+    out.failed_call = "SQLAllocEnv";
+    out.rc = SQL_ERROR;
+    return out;
   }
   {
     std::lock_guard guard(c.connect_lock);
-    rc = connect(conn->env, conn->dbc, c.dsn, 5, false);
+    out.rc = connect(conn->env, conn->dbc, c.dsn, 5, false);
   }
-  if (!odbc_ok(rc)) {
+  if (!odbc_ok(out.rc)) {
+    out.failed_call = conn->dbc ? "SQLDriverConnect" : "SQLAllocConnect";
     if (conn->dbc) {
-      why = diagnostic(SQL_HANDLE_DBC, conn->dbc, 1);
+      out.why = diagnostic(SQL_HANDLE_DBC, conn->dbc, 1);
       SQLFreeHandle(SQL_HANDLE_DBC, conn->dbc);
       conn->dbc = SQL_NULL_HDBC;
-    } else {
-      why.rc = SQL_ERROR;
-      why.message = "SQLAllocConnect failed";
     }
-    return nullptr;
+    return out;
   }
   status_connection_opened(Product::odbc);
   // One thread at a time unless KETU_ODBC_SERIALIZE is 0, whatever the driver: psqlODBC
@@ -112,7 +110,8 @@ std::shared_ptr<SharedConnection> connect_shared(OdbcConnections& c, SQLRETURN& 
   // the driver crashes the process.
   conn->serialized = env_get("KETU_ODBC_SERIALIZE") != "0";
   conn->cache = std::make_unique<StatementCache>(statement_cache_capacity());
-  return conn;
+  out.conn = std::move(conn);
+  return out;
 }
 
 bool calls_need_serializing(SQLHDBC dbc) {
@@ -212,15 +211,13 @@ void abrir_bd_odbc(Process& p) {
     c.dsn = env_get("WWW_DSN");
     const std::string shown = mask_connection_string(c.dsn);
     prepare_sqlite_for_threads(c.dsn);
-    SQLRETURN rc = SQL_SUCCESS;
-    DiagRecord d;
-    auto conn = connect_shared(c, rc, d);
-    if (!conn && d.message == "SQLAllocEnv failed")
-      p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
-    if (!conn && d.message == "SQLAllocConnect failed")
+    SharedConnect made = connect_shared(c);
+    const DiagRecord& d = made.why;
+    const SQLRETURN rc = made.rc;
+    if (!made.conn && made.failed_call != std::string_view("SQLDriverConnect"))
       p.trace.fatal_trace(
-          strprintf("abrir_bd_odbc. Error SQLAllocConnect dsn=[%s]\n", shown.c_str()));
-    if (!conn) {
+          strprintf("abrir_bd_odbc. Error %s dsn=[%s]\n", made.failed_call, shown.c_str()));
+    if (!made.conn) {
       // The driver's own reason ("Connection refused", a wrong password...) comes
       // first on the error stream, with the source it was given (masked).
       std::string cause = strprintf("abrir_bd_odbc. the ODBC connection failed: dsn=[%s]",
@@ -236,9 +233,9 @@ void abrir_bd_odbc(Process& p) {
           cause);
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
-                             isolation_attribute(conn->dbc)));
+                             isolation_attribute(made.conn->dbc)));
     std::lock_guard guard(c.shared_lock);
-    c.shared = std::move(conn);
+    c.shared = std::move(made.conn);
     return;
   }
   c.gdsn = per_cursor_dsn();
