@@ -27,23 +27,22 @@ bool connection_dead(SQLHDBC dbc) {
          dead == SQL_CD_TRUE;
 }
 
-// The connection could not be made again: the cursor's error and serror as a failed
-// call's (the driver's code and text), an sql.log entry with the reason, the password
-// masked.
-bool refused(Process& p, int igene, int icursor, SQLRETURN rc, const DiagRecord& d,
-             const std::string& dsn) {
+// The connection could not be made again (call is the call that failed): the cursor's
+// error and serror as a failed call's (the driver's code and text), an sql.log entry
+// with the reason, the password masked.
+bool refused(Process& p, int igene, int icursor, const char* call, SQLRETURN rc,
+             const DiagRecord& d, const std::string& dsn) {
   WorkArea* a = p.cursor[icursor].area;
   const std::string message = odbc_ok(d.rc) ? one_line(mask_connection_string(d.message)) : "";
-  const std::string line = strprintf("reconexion_odbc. error al SQLDriverConnect rc=%d  dsn=[%s]\n",
-                                     rc, mask_connection_string(dsn).c_str());
+  const std::string line = strprintf("reconexion_odbc. error al %s rc=%d  dsn=[%s]\n", call, rc,
+                                     mask_connection_string(dsn).c_str());
   const std::string why = odbc_ok(d.rc) ? d.state + "=" + message + "\n" : "";
   slot_log1(p, igene, line + why);
   p.trace.error_log_entry(line + why, page_of(p, igene));
   status_product_error(Product::odbc);
   a->error = odbc_ok(d.rc) && d.native != 0 ? static_cast<int32_t>(d.native) : -1;
-  std::snprintf(a->serror, sizeof a->serror,
-                "Error: SQLDriverConnect\nnativo=(%d) estado=(%s) error=(%s)\n",
-                static_cast<int>(odbc_ok(d.rc) ? d.native : 0), odbc_ok(d.rc) ? d.state.c_str() : "",
+  std::snprintf(a->serror, sizeof a->serror, "Error: %s\nnativo=(%d) estado=(%s) error=(%s)\n",
+                call, static_cast<int>(odbc_ok(d.rc) ? d.native : 0), odbc_ok(d.rc) ? d.state.c_str() : "",
                 odbc_ok(d.rc) ? message.c_str() : "la conexion no se ha podido hacer de nuevo");
   return false;
 }
@@ -86,7 +85,7 @@ bool move_to_usable_shared(Process& p, int igene, int icursor) {
   a->hstmt = SQL_NULL_HSTMT;
   old.reset();  // the last cursor on it disconnects it
   SharedConnect made = usable_shared(c);
-  if (!made.conn) return refused(p, igene, icursor, made.rc, made.why, c.dsn);
+  if (!made.conn) return refused(p, igene, icursor, made.failed_call, made.rc, made.why, c.dsn);
   std::shared_ptr<SharedConnection> conn = made.conn;
   on.shared = conn;
   ConnectionCalls calls(conn.get());
@@ -94,7 +93,7 @@ bool move_to_usable_shared(Process& p, int igene, int icursor) {
   SQLRETURN rc = take_statement(conn.get(), stmt);
   if (!odbc_ok(rc)) {
     DiagRecord d = diagnostic(SQL_HANDLE_DBC, conn->dbc, 1);
-    return refused(p, igene, icursor, rc, d, c.dsn);
+    return refused(p, igene, icursor, "SQLAllocHandle", rc, d, c.dsn);
   }
   a->hstmt = stmt;
   slot_log1f(p, igene, "reconexion_odbc. cursor (%d) en la conexion (%ld) hstmt=(%ld)\n", icursor,
@@ -134,14 +133,14 @@ bool connect_kept_again(Process& p, int igene, int icursor) {
     } else {
       d.rc = SQL_ERROR;
     }
-    return refused(p, igene, icursor, rc, d, c.gdsn);
+    return refused(p, igene, icursor, "SQLDriverConnect", rc, d, c.gdsn);
   }
   status_connection_opened(Product::odbc);
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   rc = SQLAllocHandle(SQL_HANDLE_STMT, c.ghdbc[icursor], &stmt);
   if (!odbc_ok(rc)) {
     DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.ghdbc[icursor], 1);
-    return refused(p, igene, icursor, rc, d, c.gdsn);
+    return refused(p, igene, icursor, "SQLAllocHandle", rc, d, c.gdsn);
   }
   a->hstmt = stmt;
   slot_log1f(p, igene, "reconexion_odbc. cursor (%d) conectado de nuevo (%ld) hstmt=(%ld)\n",
