@@ -44,10 +44,10 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor);
 // The session statements of a cursor's opening (use, set dateformat...) on its statement.
 void run_opening_statements(Process& p, int igene, int icursor, const std::string& nombrebd);
 
-// A scope of calls on a cursor's statement: on the shared connection of a driver that is
-// not thread-safe (the one the cursor's statement belongs to) they hold its call lock,
-// so no two threads are inside the driver on it at once. In the per-cursor mode each
-// cursor has a connection of its own: no lock.
+// A scope of calls on a cursor's statement: on the shared connection its statement
+// belongs to they hold that connection's call lock (unless KETU_ODBC_SERIALIZE is 0), so
+// no two threads are inside the driver on it at once. In the per-cursor mode each cursor
+// has a connection of its own: no lock.
 class ConnectionCalls {
  public:
   ConnectionCalls(Process& p, int icursor);
