@@ -8,6 +8,7 @@
 #include <sql.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@
 namespace ketu {
 
 struct Process;
+
+struct SharedConnect;
 
 // The one connection of the single-connection mode, shared by the cursors whose
 // statements live on it. When the server ends it, it is marked lost and the next
@@ -62,6 +65,12 @@ class OdbcConnections {
   std::mutex shared_lock;
   std::shared_ptr<SharedConnection> shared;
   std::string dsn;  // its connection string, to connect again
+  // One thread makes it again at a time, outside shared_lock; the others wait for that
+  // try and take its outcome, so that a server that does not answer holds each statement
+  // one login timeout at most, not one for every thread before it.
+  bool connecting = false;
+  std::condition_variable connected;
+  std::shared_ptr<const SharedConnect> last_try;
   std::vector<SQLHENV> genv;  // per-cursor mode, one entry per cursor number
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;

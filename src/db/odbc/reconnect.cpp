@@ -50,12 +50,24 @@ bool refused(Process& p, int igene, int icursor, const char* call, SQLRETURN rc,
 // The shared connection for a cursor's next statement: the current one, or one made
 // again when it was lost. Without one (the database refuses) the reason.
 SharedConnect usable_shared(OdbcConnections& c) {
-  std::lock_guard guard(c.shared_lock);
+  std::unique_lock guard(c.shared_lock);
   if (c.shared && !c.shared->lost) return {.conn = c.shared};
-  SharedConnect fresh = connect_shared(c);
+  if (c.connecting) {
+    // Another thread is trying: its outcome is this statement's too.
+    c.connected.wait(guard, [&] { return !c.connecting; });
+    if (c.shared && !c.shared->lost) return {.conn = c.shared};
+    if (c.last_try) return *c.last_try;
+  }
+  c.connecting = true;
+  guard.unlock();
+  auto fresh = std::make_shared<SharedConnect>(connect_shared(c));
+  guard.lock();
+  c.connecting = false;
   // The lost one stays until its last cursor leaves it.
-  if (fresh.conn) c.shared = fresh.conn;
-  return fresh;
+  if (fresh->conn) c.shared = fresh->conn;
+  c.last_try = fresh->conn ? nullptr : fresh;
+  c.connected.notify_all();
+  return *fresh;
 }
 
 // The opening's session statements on a connection made again. As at an opening, one
