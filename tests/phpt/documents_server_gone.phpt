@@ -1,5 +1,5 @@
 --TEST--
-A document stored after the server dropped the connection answers "1" with the error, and the column keeps its old value whole
+A document stored after the server dropped the connection answers "1" with the error, the column keeps its old value whole, and the next call, on the connection made again, reads it
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_CLUSTER') || !getenv('KETU_PG_DSN')) die('skip no PostgreSQL cluster'); ?>
 --FILE--
@@ -20,7 +20,8 @@ echo "stored: ", daxdb_graba_grafico(\$s, 'docs', 'DOC', '5', '$dir/old', ''), "
 fgets(STDIN);
 echo "after the drop: ", daxdb_graba_grafico(\$s, 'docs', 'DOC', '5', '$dir/new', ''),
      " rc_nonzero=", json_encode(\$daxrc !== 0), " txt_nonempty=", json_encode(trim(\$daxtxt) !== ''), "\\n";
-echo "read: ", daxdb_lee_grafico(\$s, 'docs', 'DOC', '5', '$dir/out', ''), file_exists('$dir/out') ? " file left" : " no file", "\\n";
+echo "read: ", daxdb_lee_grafico(\$s, 'docs', 'DOC', '5', '$dir/out', ''),
+     @file_get_contents('$dir/out') === file_get_contents('$dir/old') ? " the old document" : " not the old document", "\\n";
 PHP, ['WWW_TIPOBD' => 'ODBC', 'WWW_ORIGEN' => 'ODBC', 'WWW_DSN' => $b['dsn']], true);
 [$proc, $pipes] = $child;
 echo fgets($pipes[1]);
@@ -39,6 +40,6 @@ ketu_drop_backends($backends);
 --EXPECT--
 stored: 0
 after the drop: 1 rc_nonzero=true txt_nonempty=true
-read: 1 no file
+read: 0 the old document
 rc=0
 column: the old document whole

@@ -1,5 +1,5 @@
 --TEST--
-A connection lost with statements kept on it (ODBC connections, the Oracle layer's logon): the kept statements go with it, the page gets the driver's error, and a connection made again prepares them again
+A connection lost with statements kept on it (ODBC connections, the Oracle layer's logon): the kept statements go with it, the page gets the driver's error, and the connection made again (at the next opening or the next statement) prepares them again
 --SKIPIF--
 <?php require __DIR__ . '/skipif.inc'; if (!getenv('KETU_PG_CLUSTER') || !getenv('KETU_PG_DSN')) die('skip no PostgreSQL cluster'); ?>
 --FILE--
@@ -32,6 +32,7 @@ PHP;
 $modes = [
     'a connection made at each opening' => ['WWW_TIPO_ODBC' => '2', 'WWW_CERRARCUR' => '1', 'WWW_GLOBAL' => '3', 'WWW_CURSOR' => '4'],
     'the shared connection' => [],
+    'connections kept per cursor number' => ['WWW_TIPO_ODBC' => '2', 'WWW_CERRARCUR' => '0', 'WWW_GLOBAL' => '3', 'WWW_CURSOR' => '4'],
     // The Oracle product's one logon, over the same database.
     "the Oracle layer's logon" => ['WWW_TIPOBD' => 'ORACLE', 'WWW_TNS' => preg_replace('/;?(UID|PWD)=[^;]*/', '', $pg['dsn']),
                                    'WWW_NOMBREBD' => 'ketu', 'WWW_PASSWD' => 'ketu-secret'],
@@ -70,8 +71,18 @@ kept 1: rc_nonzero=false uno,dos
 kept 2: rc_nonzero=false uno,dos
 ready
 after the loss: rc_nonzero=true 
-next session: rc_nonzero=true 
-again: rc_nonzero=true 
+next session: rc_nonzero=false uno,dos
+again: rc_nonzero=false uno,dos
+still here
+rc=0
+--- connections kept per cursor number
+kept 0: rc_nonzero=false uno,dos
+kept 1: rc_nonzero=false uno,dos
+kept 2: rc_nonzero=false uno,dos
+ready
+after the loss: rc_nonzero=true 
+next session: rc_nonzero=false uno,dos
+again: rc_nonzero=false uno,dos
 still here
 rc=0
 --- the Oracle layer's logon

@@ -29,8 +29,8 @@ inline long handle_value(void* h) {
 // are switched off (KETU_SQLITE_MEMSTATUS=1 keeps them).
 void prepare_sqlite_for_threads(const std::string& dsn);
 
-// Whether the calls on the single connection dbc must be serialised: KETU_ODBC_SERIALIZE
-// 1 or 0 when set, else by the driver's name.
+// Whether the calls on the Oracle call layer's logon dbc must be serialised:
+// KETU_ODBC_SERIALIZE 1 or 0 when set, else by the driver's name.
 bool calls_need_serializing(SQLHDBC dbc);
 
 // A new environment for ODBC 3, or SQL_NULL_HENV.

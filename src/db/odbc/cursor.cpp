@@ -26,9 +26,6 @@ void run_session_statement(Process& p, int igene, int icursor, const std::string
   slot_log1f(p, igene, "cursor_odbc. ejecuta rc=%d [%s]\n", rc, sql.c_str());
 }
 
-namespace {
-
-// Closes and frees a statement handle; returns the result of the free.
 SQLRETURN free_statement(SQLHSTMT& stmt) {
   SQLCloseCursor(stmt);
   SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -36,18 +33,20 @@ SQLRETURN free_statement(SQLHSTMT& stmt) {
   return rc;
 }
 
-// A statement on the single connection: a spare one when there is one.
-SQLRETURN take_statement(OdbcConnections& c, SQLHSTMT& stmt) {
+SQLRETURN take_statement(SharedConnection* conn, SQLHSTMT& stmt) {
+  if (!conn) return SQL_INVALID_HANDLE;
   {
-    std::lock_guard guard(c.spare_lock);
-    if (!c.spare_statements.empty()) {
-      stmt = c.spare_statements.back();
-      c.spare_statements.pop_back();
+    std::lock_guard guard(conn->spare_lock);
+    if (!conn->spare_statements.empty()) {
+      stmt = conn->spare_statements.back();
+      conn->spare_statements.pop_back();
       return SQL_SUCCESS;
     }
   }
-  return c.hdbc ? SQLAllocHandle(SQL_HANDLE_STMT, c.hdbc, &stmt) : SQL_INVALID_HANDLE;
+  return SQLAllocHandle(SQL_HANDLE_STMT, conn->dbc, &stmt);
 }
+
+namespace {
 
 struct Disconnected {
   SQLRETURN disconnect, free;
@@ -75,7 +74,8 @@ void drop_per_cursor_cache(OdbcConnections& c, int icursor) {
   if (icursor < static_cast<int>(c.gcache.size())) c.gcache[icursor].reset();
 }
 
-// Drops the per-cursor statement and connection of an entry before it connects anew.
+}  // namespace
+
 void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   OdbcConnections& c = connections(p);
   WorkArea* a = p.cursor[icursor].area;
@@ -103,7 +103,39 @@ void drop_per_cursor_handles(Process& p, int igene, int icursor) {
   }
 }
 
-}  // namespace
+void run_opening_statements(Process& p, int igene, int icursor, const std::string& nombrebd) {
+  const Settings& s = p.settings;
+  auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
+  switch (odbc_session_statements(s)) {
+    case OdbcSessionStatements::sqlserver:
+      if (!nombrebd.empty()) {
+        if (auto use = use_database_statement(nombrebd)) {
+          run(*use);
+        } else {
+          // Never sent: the name would be statement text. The cursor stays on the data
+          // source's own database.
+          WorkArea* wa = p.cursor[icursor].area;
+          wa->error = -1;
+          std::snprintf(wa->serror, sizeof wa->serror, "Nombre de base de datos no valido");
+          slot_log_any(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
+          sql_log_entry(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
+        }
+      }
+      if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
+      break;
+    case OdbcSessionStatements::oracle: {
+      run("alter session set NLS_NUMERIC_CHARACTERS='.,'");
+      run("alter session set NLS_DATE_FORMAT = 'dd-mm-yyyy hh24:mi'");
+      run("alter session set nls_sort=binary_ai");
+      run("alter session set nls_comp=linguistic");
+      std::string nls = env_get("WWW_ORA_NLS");
+      if (!nls.empty()) run(nls);
+      break;
+    }
+    case OdbcSessionStatements::none:
+      break;
+  }
+}
 
 void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd) {
   slot_log1(p, igene, "nuevo_cursor. antes wodbc30\n");
@@ -112,7 +144,9 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   const Settings& s = p.settings;
   WorkArea* a = p.cursor[icursor].area;
   const bool per_cursor = s.tipodbc == 2;
-  SQLHDBC dbc = c.hdbc;
+  OdbcConnections::CursorConnection& on = c.on[icursor];
+  on.database = nombrebd;
+  SQLHDBC dbc = SQL_NULL_HDBC;
   if (per_cursor) {
     if (icursor >= static_cast<int>(c.ghdbc.size())) {
       c.genv.resize(icursor + 1, SQL_NULL_HENV);
@@ -154,15 +188,24 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
         status_connection_opened(Product::odbc);
       }
     }
-    dbc = c.ghdbc[icursor];
+    // A kept connection that was lost is made again at the cursor's first statement.
+    if (!on.lost) dbc = c.ghdbc[icursor];
   } else {
     a->hstmt = SQL_NULL_HSTMT;  // a handle of an earlier opening was freed at its release
+    std::lock_guard guard(c.shared_lock);
+    // A lost connection is made again at the cursor's first statement.
+    if (c.shared && !c.shared->lost)
+      on.shared = c.shared;
+    else
+      on.shared.reset();
   }
-  ConnectionCalls calls(p);
+  ConnectionCalls calls(p, icursor);
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLRETURN rc = SQL_SUCCESS;
   if (!per_cursor)
-    rc = take_statement(c, stmt);
+    rc = take_statement(on.shared.get(), stmt);
+  else if (!dbc)
+    rc = SQL_INVALID_HANDLE;
   else if (icursor < static_cast<int>(c.gstmt.size()) && c.gstmt[icursor])
     std::swap(stmt, c.gstmt[icursor]);
   else
@@ -170,64 +213,54 @@ void cursor_odbc(Process& p, int igene, int icursor, const std::string& nombrebd
   a->hstmt = odbc_ok(rc) ? stmt : SQL_NULL_HSTMT;
   slot_log1f(p, igene, "cursor_odbc. crea (%d) rc=%d  hstmt=(%ld)\n", icursor, rc,
              handle_value(a->hstmt));
-  auto run = [&](const std::string& sql) { run_session_statement(p, igene, icursor, sql); };
-  switch (odbc_session_statements(s)) {
-    case OdbcSessionStatements::sqlserver:
-      if (!nombrebd.empty()) {
-        if (auto use = use_database_statement(nombrebd)) {
-          run(*use);
-        } else {
-          // Never sent: the name would be statement text. The cursor stays on the data
-          // source's own database.
-          WorkArea* wa = p.cursor[icursor].area;
-          wa->error = -1;
-          std::snprintf(wa->serror, sizeof wa->serror, "Nombre de base de datos no valido");
-          slot_log_any(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
-          sql_log_entry(p, igene, "cursor_odbc. Nombre de base de datos no valido: no se cambia\n");
-        }
-      }
-      if (!s.dateformat.empty()) run("set dateformat " + s.dateformat);
-      break;
-    case OdbcSessionStatements::oracle: {
-      run("alter session set NLS_NUMERIC_CHARACTERS='.,'");
-      run("alter session set NLS_DATE_FORMAT = 'dd-mm-yyyy hh24:mi'");
-      run("alter session set nls_sort=binary_ai");
-      run("alter session set nls_comp=linguistic");
-      std::string nls = env_get("WWW_ORA_NLS");
-      if (!nls.empty()) run(nls);
-      break;
-    }
-    case OdbcSessionStatements::none:
-      break;
-  }
+  if (a->hstmt) run_opening_statements(p, igene, icursor, nombrebd);
 }
 
 void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt) {
   if (!stmt) return;
   OdbcConnections& c = connections(p);
   const Settings& s = p.settings;
-  ConnectionCalls calls(p);
+  const bool shared = s.tipodbc != 2;
+  if (shared) {
+    // The cursor lets go of its connection too: a lost one is freed by the last of its
+    // cursors.
+    std::shared_ptr<SharedConnection> conn = std::move(c.on[icursor].shared);
+    put_back_shared_statement(p, icursor, conn.get(), stmt);
+    return;
+  }
+  ConnectionCalls calls(p, icursor);
   // A kept statement the cursor ran on goes back to its cache; stmt (the area's hstmt)
   // is then the cursor's own handle again.
   give_back_kept_statement(p, icursor);
   if (!stmt) return;
-  const bool shared = s.tipodbc != 2;
-  const bool kept_connection = !shared && s.icerrarcur != 1 && icursor > 0 &&
-                               icursor < static_cast<int>(c.gstmt.size()) && c.ghdbc[icursor];
+  const bool kept_connection = s.icerrarcur != 1 && icursor > 0 &&
+                               icursor < static_cast<int>(c.gstmt.size()) && c.ghdbc[icursor] &&
+                               !c.on[icursor].lost;
   // Only a statement that closed cleanly, with nothing left bound, serves a later opening.
-  if ((shared || kept_connection) && odbc_ok(SQLFreeStmt(stmt, SQL_CLOSE)) &&
+  if (kept_connection && odbc_ok(SQLFreeStmt(stmt, SQL_CLOSE)) &&
+      odbc_ok(SQLFreeStmt(stmt, SQL_UNBIND)) && odbc_ok(SQLFreeStmt(stmt, SQL_RESET_PARAMS)) &&
+      !c.gstmt[icursor]) {
+    std::swap(c.gstmt[icursor], stmt);
+    return;
+  }
+  free_statement(stmt);
+}
+
+void put_back_shared_statement(Process& p, int icursor, SharedConnection* conn, SQLHSTMT& stmt) {
+  ConnectionCalls calls(conn);
+  // A kept statement the cursor ran on goes back to its cache; stmt (the area's hstmt)
+  // is then the cursor's own handle again.
+  give_back_kept_statement(p, icursor);
+  if (!stmt) return;
+  // Only a statement that closed cleanly, with nothing left bound, serves a later
+  // opening, and only on a connection that is still in use.
+  if (conn && !conn->lost && odbc_ok(SQLFreeStmt(stmt, SQL_CLOSE)) &&
       odbc_ok(SQLFreeStmt(stmt, SQL_UNBIND)) && odbc_ok(SQLFreeStmt(stmt, SQL_RESET_PARAMS))) {
-    if (kept_connection && !c.gstmt[icursor]) {
-      std::swap(c.gstmt[icursor], stmt);
+    std::lock_guard guard(conn->spare_lock);
+    if (conn->spare_statements.size() < SharedConnection::MAX_SPARE_STATEMENTS) {
+      conn->spare_statements.push_back(stmt);
+      stmt = SQL_NULL_HSTMT;
       return;
-    }
-    if (shared) {
-      std::lock_guard guard(c.spare_lock);
-      if (c.spare_statements.size() < OdbcConnections::MAX_SPARE_STATEMENTS) {
-        c.spare_statements.push_back(stmt);
-        stmt = SQL_NULL_HSTMT;
-        return;
-      }
     }
   }
   free_statement(stmt);
@@ -237,6 +270,7 @@ void free_area_handles_odbc(Process& p, int icursor) {
   // A statement handle kept by the settings would be lost with its area.
   WorkArea* a = p.cursor[icursor].area;
   if (a && a->hstmt) drop_cursor_statement(p, icursor, a->hstmt);
+  if (p.odbc && p.settings.tipodbc != 2) p.odbc->on[icursor].shared.reset();
 }
 
 void close_cursor_odbc(Process& p, int igene, int icursor) {

@@ -41,8 +41,9 @@ SQLHSTMT prepare_cursor(DocumentCall& c, const std::string& sql) {
   a->error = 0;
   a->serror[0] = '\0';
   a->ncol = 0;
+  if (!ready_for_statement(c.p, c.igene, c.icursor)) return SQL_NULL_HSTMT;
   {
-    ConnectionCalls calls(c.p);
+    ConnectionCalls calls(c.p, c.icursor);
     give_back_kept_statement(c.p, c.icursor);
   }
   SQLHSTMT stmt = a->hstmt;
@@ -57,6 +58,7 @@ SQLHSTMT prepare_cursor(DocumentCall& c, const std::string& sql) {
 
 DocResult no_connection(DocumentCall& c) {
   WorkArea* a = c.p.cursor[c.icursor].area;
+  if (a->error != 0) return DocResult::failed;  // a connection made again was refused: why
   a->error = -1;
   std::snprintf(a->serror, sizeof a->serror, "Error: SQLExecDirect\nCursor sin conexion ODBC\n");
   return DocResult::failed;

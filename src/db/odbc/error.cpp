@@ -25,9 +25,11 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
   WorkArea* a = p.cursor[icursor].area;
   a->error = 0;
   std::string serror = strprintf("Error: %s\n", call);
+  bool link_failure = false;
   for (SQLSMALLINT n = 1;; ++n) {
     DiagRecord d = diagnostic(SQL_HANDLE_STMT, a->hstmt, n);
     if (!odbc_ok(d.rc)) break;
+    if (d.state.rfind("08", 0) == 0) link_failure = true;
     if (d.native == 3621) continue;
     if (d.native != 0 && a->error == 0) a->error = d.native;
     std::string line = strprintf("nativo=(%d) estado=(%s) error=(%s)\n", static_cast<int>(d.native),
@@ -37,6 +39,7 @@ void Obtener_odbc_error(Process& p, int igene, int icursor, const char* call) {
     sql_log_entry(p, igene, (icursor != 0 ? bare_sql_line(a->ssql) : std::string()) + line);
   }
   status_product_error(Product::odbc);
+  note_connection_failure(p, icursor, link_failure);
   // A failed call must never read as success to a page that checks $daxrc.
   if (a->error == 0) a->error = -1;
   std::memcpy(a->serror, serror.c_str(), serror.size() + 1);

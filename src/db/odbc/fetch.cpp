@@ -41,7 +41,7 @@ FetchOutcome no_row(const WorkArea* a) {
 
 FetchOutcome fetch_odbc(Process& p, int igene, int icursor) {
   WorkArea* a = p.cursor[icursor].area;
-  ConnectionCalls calls(p);
+  ConnectionCalls calls(p, icursor);
   if (a->error != 0) {
     if (a->hstmt) SQLFreeStmt(a->hstmt, SQL_CLOSE);
     return no_row(a);

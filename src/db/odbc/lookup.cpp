@@ -34,12 +34,16 @@ std::string column_text(SQLHSTMT stmt, SQLUSMALLINT column) {
 
 LookupOutcome odbc_first_row(Process& p, int igene, int icursor, const BoundQuery& query) {
   WorkArea* a = p.cursor[icursor].area;
-  ConnectionCalls calls(p);
-  give_back_kept_statement(p, icursor);
-  SQLHSTMT stmt = a->hstmt;
   std::snprintf(a->ssql, sizeof a->ssql, "%s", query.sql.c_str());
   a->ncol = 0;
   LookupOutcome out;
+  if (!ready_for_statement(p, igene, icursor)) {
+    out.exec_rc = SQL_ERROR;
+    return out;
+  }
+  ConnectionCalls calls(p, icursor);
+  give_back_kept_statement(p, icursor);
+  SQLHSTMT stmt = a->hstmt;
   if (!stmt) {
     out.exec_rc = SQL_INVALID_HANDLE;
     return out;

@@ -7,6 +7,8 @@
 
 #include <sql.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,33 +22,75 @@ namespace ketu {
 
 struct Process;
 
+struct SharedConnect;
+
+// The one connection of the single-connection mode, shared by the cursors whose
+// statements live on it. When the server ends it, it is marked lost and the next
+// statement makes a new one; each cursor moves to the new one at its next statement, and
+// the old one (its spare and kept statements with it) is freed by the last cursor that
+// leaves it, so no thread ever finds a handle freed under it.
+struct SharedConnection {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+
+  // Whether the calls on it take call_lock, one thread at a time: drivers keep the
+  // connection's statements in lists of their own without a lock (the SQLite driver
+  // does), and the driver manager adds none; psqlODBC locks for itself but crashes when
+  // the server ends the connection under calls of several threads. KETU_ODBC_SERIALIZE 0
+  // runs them concurrently.
+  bool serialized = false;
+  std::mutex call_lock;
+
+  // The server ended it (a restart, an administrator): nothing new starts on it.
+  std::atomic<bool> lost{false};
+
+  // Statements that released cursors gave back, closed and with nothing bound, for the
+  // next openings: on a small page, allocating and freeing a statement costs the driver
+  // more than running it.
+  static constexpr size_t MAX_SPARE_STATEMENTS = 16;
+  std::mutex spare_lock;  // guards spare_statements
+  std::vector<SQLHSTMT> spare_statements;
+
+  // The statements kept prepared on it.
+  std::unique_ptr<StatementCache> cache;
+
+  std::mutex* connect_lock = nullptr;  // the process's, held as it disconnects
+  ~SharedConnection();
+};
+
 class OdbcConnections {
  public:
   int abierto_odbc = 0;
-  SQLHENV henv = SQL_NULL_HENV;  // single-connection mode
-  SQLHDBC hdbc = SQL_NULL_HDBC;
+  // Single-connection mode: the connection new statements run on, replaced under
+  // shared_lock when it is lost (see SharedConnection).
+  std::mutex shared_lock;
+  std::shared_ptr<SharedConnection> shared;
+  std::string dsn;  // its connection string, to connect again
+  // One thread makes it again at a time, outside shared_lock; the others wait for that
+  // try and take its outcome, so that a server that does not answer holds each statement
+  // one login timeout at most, not one for every thread before it.
+  bool connecting = false;
+  std::condition_variable connected;
+  std::shared_ptr<const SharedConnect> last_try;
   std::vector<SQLHENV> genv;  // per-cursor mode, one entry per cursor number
   std::vector<SQLHDBC> ghdbc;
   std::string gdsn;
-
-  // Whether the calls on the single connection take call_lock, one thread at a time: its
-  // driver keeps the connection's statements in lists of its own without a lock (the
-  // SQLite driver does), and the driver manager adds none. Drivers known to lock for
-  // themselves (psqlODBC) stay concurrent; KETU_ODBC_SERIALIZE decides for any driver.
-  bool serialized = false;
-  std::mutex call_lock;
 
   // Held around a cursor's own connect and disconnect: drivers change process-wide state
   // as they do (psqlODBC sets the locale, the SQLite driver loads and unloads
   // libraries), which two threads must never do at once.
   std::mutex connect_lock;
 
-  // Statements of the single connection that released cursors gave back, closed and
-  // with nothing bound, for the next openings: on a small page, allocating and freeing
-  // a statement costs the driver more than running it.
-  static constexpr size_t MAX_SPARE_STATEMENTS = 16;
-  std::mutex spare_lock;  // guards spare_statements
-  std::vector<SQLHSTMT> spare_statements;
+  // Per cursor number, touched only by the holder of the number: the shared connection
+  // its statement handle belongs to, whether its own kept connection (per-cursor mode)
+  // was lost, and the database its opening named, for the session statements of a
+  // connection made again.
+  struct CursorConnection {
+    std::shared_ptr<SharedConnection> shared;
+    bool lost = false;
+    std::string database;
+  };
+  std::vector<CursorConnection> on;
 
   // Per cursor number, on its kept connection: the statement its last release gave back,
   // closed and with nothing bound, for the next opening of that number. Allocating and
@@ -54,9 +98,8 @@ class OdbcConnections {
   // more than a small page's statement; only the holder of the number touches its entry.
   std::vector<SQLHSTMT> gstmt;
 
-  // The statements kept prepared on each connection: the single connection's, and one
-  // cache per kept per-cursor connection (made with it, dropped before it disconnects).
-  std::unique_ptr<StatementCache> shared_cache;
+  // The statements kept prepared on each kept per-cursor connection (made with it,
+  // dropped before it disconnects); the single connection's live in SharedConnection.
   std::vector<std::unique_ptr<StatementCache>> gcache;
 
   // Per cursor number: the kept statement its last statement ran on (then the work
@@ -87,6 +130,14 @@ void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt);
 // result closed) and the cursor's own statement handle is its hstmt again. The caller
 // holds the connection's calls (ConnectionCalls).
 void give_back_kept_statement(Process& p, int icursor);
+
+// Before a statement on the cursor: a cursor whose connection was lost (or never made)
+// is put on a connection made again, with its session statements. False when none can
+// be made now: the cursor's error and serror say why and sql.log has the driver's reason.
+bool ready_for_statement(Process& p, int igene, int icursor);
+// After a failed call on the cursor: a failure that says the connection is gone (class
+// 08, or the driver's SQL_ATTR_CONNECTION_DEAD) marks it lost.
+void note_connection_failure(Process& p, int icursor, bool link_failure);
 
 // The statement handle of an area about to be freed.
 void free_area_handles_odbc(Process& p, int icursor);

@@ -3,6 +3,7 @@
 // string, the doctor's trial connection, and the forgetting of inherited handles.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "db/odbc/call.h"
 #include "db/odbc/statement_cache.h"
@@ -31,17 +32,86 @@ std::string connection_string_value(const std::string& value) {
 
 }  // namespace
 
+std::string one_line(const std::string& message) {
+  std::string flat;
+  for (char ch : message) {
+    const bool blank = ch == '\n' || ch == '\r' || ch == '\t';
+    if (!blank)
+      flat += ch;
+    else if (!flat.empty() && flat.back() != ' ')
+      flat += ' ';
+  }
+  return flat;
+}
+
 OdbcConnections& connections(Process& p) {
   if (!p.odbc) {
     p.odbc.reset(new OdbcConnections);
     p.odbc->kept.resize(MCURSOR + 1);
+    p.odbc->on.resize(MCURSOR + 1);
   }
   return *p.odbc;
 }
 
-ConnectionCalls::ConnectionCalls(Process& p) {
-  if (p.settings.tipodbc != 2 && p.odbc && p.odbc->serialized)
-    lock_ = std::unique_lock(p.odbc->call_lock);
+ConnectionCalls::ConnectionCalls(SharedConnection* conn) {
+  if (conn && conn->serialized) lock_ = std::unique_lock(conn->call_lock);
+}
+
+ConnectionCalls::ConnectionCalls(Process& p, int icursor)
+    : ConnectionCalls(p.settings.tipodbc != 2 && p.odbc && icursor >= 0 &&
+                              static_cast<size_t>(icursor) < p.odbc->on.size()
+                          ? p.odbc->on[icursor].shared.get()
+                          : nullptr) {}
+
+SharedConnection::~SharedConnection() {
+  for (SQLHSTMT stmt : spare_statements) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  cache.reset();  // its statements, before their connection goes
+  if (dbc) {
+    std::unique_lock<std::mutex> guard;
+    if (connect_lock) guard = std::unique_lock(*connect_lock);
+    if (SQLDisconnect(dbc) == SQL_ERROR) {
+      SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+      SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    status_connection_closed(Product::odbc);
+  }
+  if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+SharedConnect connect_shared(OdbcConnections& c) {
+  SharedConnect out;
+  out.why.rc = SQL_NO_DATA;  // no diagnostic record unless the driver gave one
+  auto conn = std::make_shared<SharedConnection>();
+  conn->connect_lock = &c.connect_lock;
+  conn->env = new_environment();
+  if (!conn->env) {
+    out.failed_call = "SQLAllocEnv";
+    out.rc = SQL_ERROR;
+    return out;
+  }
+  {
+    std::lock_guard guard(c.connect_lock);
+    out.rc = connect(conn->env, conn->dbc, c.dsn, 5, false);
+  }
+  if (!odbc_ok(out.rc)) {
+    out.failed_call = conn->dbc ? "SQLDriverConnect" : "SQLAllocConnect";
+    if (conn->dbc) {
+      out.why = diagnostic(SQL_HANDLE_DBC, conn->dbc, 1);
+      SQLFreeHandle(SQL_HANDLE_DBC, conn->dbc);
+      conn->dbc = SQL_NULL_HDBC;
+    }
+    return out;
+  }
+  status_connection_opened(Product::odbc);
+  // One thread at a time unless KETU_ODBC_SERIALIZE is 0, whatever the driver: psqlODBC
+  // locks its connection for itself, but when the server ends the connection under calls
+  // of several threads, the failing call drops what another thread's call is reading and
+  // the driver crashes the process.
+  conn->serialized = env_get("KETU_ODBC_SERIALIZE") != "0";
+  conn->cache = std::make_unique<StatementCache>(statement_cache_capacity());
+  out.conn = std::move(conn);
+  return out;
 }
 
 bool calls_need_serializing(SQLHDBC dbc) {
@@ -138,18 +208,16 @@ void abrir_bd_odbc(Process& p) {
   if (c.abierto_odbc == 1) return;
   if (s.tipodbc != 2) {
     c.abierto_odbc = 1;
-    const std::string dsn = env_get("WWW_DSN");
-    const std::string shown = mask_connection_string(dsn);
-    prepare_sqlite_for_threads(dsn);
-    c.henv = new_environment();
-    if (!c.henv)
-      p.trace.fatal_trace(strprintf("abrir_bd_odbc. Error SQLAllocEnv dsn=[%s]\n", shown.c_str()));
-    SQLRETURN rc = connect(c.henv, c.hdbc, dsn, 5, false);
-    if (c.hdbc == SQL_NULL_HDBC)
+    c.dsn = env_get("WWW_DSN");
+    const std::string shown = mask_connection_string(c.dsn);
+    prepare_sqlite_for_threads(c.dsn);
+    SharedConnect made = connect_shared(c);
+    const DiagRecord& d = made.why;
+    const SQLRETURN rc = made.rc;
+    if (!made.conn && made.failed_call != std::string_view("SQLDriverConnect"))
       p.trace.fatal_trace(
-          strprintf("abrir_bd_odbc. Error SQLAllocConnect dsn=[%s]\n", shown.c_str()));
-    if (!odbc_ok(rc)) {
-      DiagRecord d = diagnostic(SQL_HANDLE_DBC, c.hdbc, 1);
+          strprintf("abrir_bd_odbc. Error %s dsn=[%s]\n", made.failed_call, shown.c_str()));
+    if (!made.conn) {
       // The driver's own reason ("Connection refused", a wrong password...) comes
       // first on the error stream, with the source it was given (masked).
       std::string cause = strprintf("abrir_bd_odbc. the ODBC connection failed: dsn=[%s]",
@@ -158,25 +226,16 @@ void abrir_bd_odbc(Process& p) {
         const std::string message = mask_connection_string(d.message);
         p.trace.always(
             strprintf("abrir_bd_odbc. error %s=%s\n", d.state.c_str(), message.c_str()));
-        std::string flat;  // one line: drivers break theirs ("...refused\n\tIs the server...")
-        for (char ch : message) {
-          const bool blank = ch == '\n' || ch == '\r' || ch == '\t';
-          if (!blank)
-            flat += ch;
-          else if (!flat.empty() && flat.back() != ' ')
-            flat += ' ';
-        }
-        cause += strprintf(": %s %s", d.state.c_str(), flat.c_str());
+        cause += strprintf(": %s %s", d.state.c_str(), one_line(message).c_str());
       }
       p.trace.fatal_trace(
           strprintf("abrir_bd_odbc. SQLDriverConnect error  dsn=[%s] rc=%d\n", shown.c_str(), rc),
           cause);
     }
     p.trace.always(strprintf("abrir_bd_odbc. SQLDriverConnect ok  dsn=[%s] rc=%d\n", shown.c_str(),
-                             isolation_attribute(c.hdbc)));
-    status_connection_opened(Product::odbc);
-    c.serialized = calls_need_serializing(c.hdbc);
-    c.shared_cache = std::make_unique<StatementCache>(statement_cache_capacity());
+                             isolation_attribute(made.conn->dbc)));
+    std::lock_guard guard(c.shared_lock);
+    c.shared = std::move(made.conn);
     return;
   }
   c.gdsn = per_cursor_dsn();

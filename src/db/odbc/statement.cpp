@@ -78,7 +78,12 @@ namespace {
 // a cursor number touches that number's cache.
 StatementCache* cache_for(Process& p, int icursor) {
   OdbcConnections& c = connections(p);
-  if (p.settings.tipodbc != 2) return c.shared_cache.get();
+  if (p.settings.tipodbc != 2) {
+    SharedConnection* conn = icursor >= 0 && static_cast<size_t>(icursor) < c.on.size()
+                                 ? c.on[icursor].shared.get()
+                                 : nullptr;
+    return conn ? conn->cache.get() : nullptr;
+  }
   if (icursor <= 0 || icursor >= static_cast<int>(c.ghdbc.size()) ||
       icursor >= static_cast<int>(c.gcache.size()) || !c.ghdbc[icursor])
     return nullptr;
@@ -89,7 +94,12 @@ StatementCache* cache_for(Process& p, int icursor) {
 
 SQLHDBC connection_of(Process& p, int icursor) {
   OdbcConnections& c = connections(p);
-  if (p.settings.tipodbc != 2) return c.hdbc;
+  if (p.settings.tipodbc != 2) {
+    SharedConnection* conn = icursor >= 0 && static_cast<size_t>(icursor) < c.on.size()
+                                 ? c.on[icursor].shared.get()
+                                 : nullptr;
+    return conn ? conn->dbc : SQL_NULL_HDBC;
+  }
   return icursor > 0 && icursor < static_cast<int>(c.ghdbc.size()) ? c.ghdbc[icursor]
                                                                     : SQL_NULL_HDBC;
 }
@@ -254,9 +264,10 @@ bool exec_odbc(Process& p, int igene, int icursor, const std::string& sente, int
   CursorEntry& e = p.cursor[icursor];
   WorkArea* a = e.area;
   e.hacer_odbc = hacer_odbc;
-  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
   a->ncol = 0;
-  ConnectionCalls calls(p);
+  if (!ready_for_statement(p, igene, icursor)) return failed(p, igene, a);
+  std::memcpy(a->ssql, sente.c_str(), sente.size() + 1);
+  ConnectionCalls calls(p, icursor);
   give_back_kept_statement(p, icursor);
   if (!a->hstmt) {
     // A cursor whose connection could not be made (see the per-cursor mode settings).
