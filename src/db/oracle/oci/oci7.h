@@ -82,7 +82,7 @@ struct DescribedType {
 DescribedType describe_odbc_type(int sql_type, long column_size, int decimal_digits,
                                  std::string_view type_name = {});
 
-// Logs on with the connection string of db/oracle/logon.h (autocommit off). On failure
+// Logs on with the connection string of db/oracle/oci/logon.h (autocommit off). On failure
 // lda->rc is the driver's code and oerhms gives its reason; nothing is left open.
 int olog(Lda* lda, const char* uid, const char* pswd, const char* conn);
 int ologof(Lda* lda);

@@ -1,6 +1,6 @@
 // The version 8 calls that move documents in and out of BLOB columns, as this system's
 // own small call layer. Each call does its work through the driver manager on a
-// connection of the layer (db/oracle/logon.h): in the field the vendor's ODBC driver
+// connection of the layer (db/oracle/oci/logon.h): in the field the vendor's ODBC driver
 // reaches Oracle; in tests PostgreSQL (bytea) and SQLite (blob) stand behind it.
 //
 // A LOB locator remembers the table, column and row condition of the SELECT that
