@@ -41,6 +41,17 @@ function dsn_entry(string $dsn, string $name): string {
 $file = dsn_entry($dsn, 'Database');
 
 // Each page function reads one page and returns [rows, bytes].
+// One page through PDO: the rows of SQL and their bytes.
+function pdo_page(PDO $pdo): array {
+    $st = $pdo->query(SQL);
+    $rows = $bytes = 0;
+    while (($r = $st->fetch(PDO::FETCH_ASSOC)) !== false) {
+        ++$rows;
+        foreach ($r as $v) $bytes += strlen((string)$v);
+    }
+    return [$rows, $bytes];
+}
+
 switch ($impl) {
     case 'ketu':
     case 'oracle':
@@ -60,21 +71,12 @@ switch ($impl) {
         break;
     case 'pdo_sqlite':
     case 'pdo_connect':
-        $read = function (PDO $pdo): array {
-            $st = $pdo->query(SQL);
-            $rows = $bytes = 0;
-            while (($r = $st->fetch(PDO::FETCH_ASSOC)) !== false) {
-                ++$rows;
-                foreach ($r as $v) $bytes += strlen((string)$v);
-            }
-            return [$rows, $bytes];
-        };
         $connect = fn() => new PDO("sqlite:$file", null, null, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
         if ($impl === 'pdo_sqlite') {
             $pdo = $connect();
-            $page = fn() => $read($pdo);
+            $page = fn() => pdo_page($pdo);
         } else {
-            $page = fn() => $read($connect());
+            $page = fn() => pdo_page($connect());
         }
         break;
     case 'pdo_pgsql':
@@ -82,15 +84,7 @@ switch ($impl) {
                                dsn_entry($dsn, 'Port'), dsn_entry($dsn, 'Database')),
                        dsn_entry($dsn, 'UID'), dsn_entry($dsn, 'PWD'),
                        [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => true]);
-        $page = function () use ($pdo): array {
-            $st = $pdo->query(SQL);
-            $rows = $bytes = 0;
-            while (($r = $st->fetch(PDO::FETCH_ASSOC)) !== false) {
-                ++$rows;
-                foreach ($r as $v) $bytes += strlen((string)$v);
-            }
-            return [$rows, $bytes];
-        };
+        $page = fn() => pdo_page($pdo);
         break;
     case 'odbc':
         $conn = odbc_connect($dsn, '', '') or fail('odbc_connect: ' . odbc_errormsg());

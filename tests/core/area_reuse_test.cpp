@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "query/statements.h"
 #include "oracle_logons.h"
+#include "page_rows.h"
 #include "recording_host.h"
 #include "session/variables.h"
 #include "tds_standin.h"
@@ -25,6 +26,7 @@
 namespace ketu {
 namespace {
 
+using testing::page_rows;
 using testing::RecordingHost;
 using testing::ScratchRoot;
 using testing::SqlServerOnStandin;
@@ -37,22 +39,6 @@ long first_written_byte(const WorkArea* area) {
   const auto* end = bytes + sizeof(WorkArea);
   const auto* hit = std::find_if(bytes, end, [](unsigned char b) { return b != 0; });
   return hit == end ? -1 : static_cast<long>(hit - bytes);
-}
-
-// Columns joined by "|", one string a row.
-std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string& s,
-                              const std::string& sql, std::string* cursor = nullptr) {
-  std::vector<std::string> out;
-  const std::string c = *daxdb_exec(p, host, s, "0", sql);
-  if (cursor) *cursor = c;
-  for (;;) {
-    FetchResult r = daxdb_fetch(p, host, c, true);
-    if (r.code != "") break;
-    std::string line;
-    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += "|";
-    out.push_back(line);
-  }
-  return out;
 }
 
 // A table of a number, a document and TEXTS texts, all but the first 5,000 bytes long,
@@ -86,7 +72,7 @@ void wide_then_narrow(Process& p, const char* long_text, const char* document,
   // The wide cursor: every value read, the long ones whole.
   s = daxdb_sesion(p, host);
   std::string wide_cursor;
-  const auto wide = rows(p, host, s, "select * from " + table, &wide_cursor);
+  const auto wide = page_rows(p, host, s, "select * from " + table, &wide_cursor);
   std::string expected = head + "short|";
   for (int i = 1; i < TEXTS; ++i)
     (expected += std::string(5000 - i, static_cast<char>('a' + i % 26))) += "|";
@@ -111,7 +97,7 @@ void wide_then_narrow(Process& p, const char* long_text, const char* document,
   // A narrower cursor on the same entry reads its own columns only.
   s = daxdb_sesion(p, host);
   std::string narrow_cursor;
-  EXPECT_EQ(rows(p, host, s, "select n from " + table, &narrow_cursor),
+  EXPECT_EQ(page_rows(p, host, s, "select n from " + table, &narrow_cursor),
             std::vector<std::string>{"7|"});
   EXPECT_EQ(narrow_cursor, wide_cursor);
   daxdb_exec(p, host, s, "0", "drop table " + table);

@@ -22,12 +22,14 @@
 #include "platform/environment.h"
 #include "platform/text.h"
 #include "query/statements.h"
+#include "page_rows.h"
 #include "recording_host.h"
 #include "session/variables.h"
 
 namespace ketu {
 namespace {
 
+using testing::page_rows;
 using testing::RecordingHost;
 using testing::ScratchRoot;
 
@@ -37,27 +39,6 @@ struct Mode {
 };
 
 class OdbcReconnectThreads : public ::testing::TestWithParam<Mode> {};
-
-// A page's rows, each as its columns joined by "|", and a line for a fetch that failed.
-std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string& s,
-                              const std::string& sql) {
-  std::vector<std::string> out;
-  const std::string c = *daxdb_exec(p, host, s, "0", sql);
-  for (;;) {
-    FetchResult r = daxdb_fetch(p, host, c, true);
-    if (r.code != "") {
-      // A fetch that met the loss ends the rows as the end of the result would; the
-      // cursor's error says it failed.
-      if (r.code != "10" || (r.row.area && r.row.area->error != 0))
-        out.push_back("fetch failed " + std::string(r.code));
-      break;
-    }
-    std::string line;
-    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += "|";
-    out.push_back(line);
-  }
-  return out;
-}
 
 // The test's own connection, outside the process: it ends the process's sessions.
 struct Killer {
@@ -147,10 +128,11 @@ TEST_P(OdbcReconnectThreads, PagesGoOnWhileTheServerEndsTheConnections) {
         const int first = 1 + (t * 7 + i) % 50;
         std::vector<std::string> want;
         for (int k = first; k < first + 5; ++k) want.push_back(strprintf("%d|v%d|", k, k));
-        std::vector<std::string> got = rows(
+        std::vector<std::string> got = page_rows(
             p, host, s,
             strprintf("select k, v from %s where k between %d and %d order by k", table.c_str(),
-                      first, first + 4));
+                      first, first + 4),
+            nullptr, true);
         const bool fetch_failed = !got.empty() && got.back().rfind("fetch failed", 0) == 0;
         if (fetch_failed) got.pop_back();
         if (host.globals["daxrc"] != "0") {

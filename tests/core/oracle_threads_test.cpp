@@ -18,31 +18,18 @@
 #include "platform/text.h"
 #include "query/statements.h"
 #include "oracle_logons.h"
+#include "page_rows.h"
 #include "recording_host.h"
 #include "session/variables.h"
 
 namespace ketu {
 namespace {
 
+using testing::page_rows;
 using testing::RecordingHost;
 using testing::ScratchRoot;
 
 using Logon = testing::OracleLogon;
-
-// The rows a statement gives, each as its columns joined by "|".
-std::vector<std::string> rows(Process& p, RecordingHost& host, const std::string& s,
-                              const std::string& sql) {
-  std::vector<std::string> out;
-  const std::string c = *daxdb_exec(p, host, s, "0", sql);
-  for (;;) {
-    FetchResult r = daxdb_fetch(p, host, c, true);
-    if (r.code != "") break;
-    std::string line;
-    for (int i = 0; i < r.row.ncol; ++i) (line += r.row.area->sql_def[i].valor) += "|";
-    out.push_back(line);
-  }
-  return out;
-}
 
 TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
   ScratchRoot root;
@@ -73,8 +60,8 @@ TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
           if ((host.globals["daxrc"] == "0") == fails) ++wrong;
           if (!fails && i % 10 == 9) {
             // The page reads back what it wrote so far, on a cursor of its own.
-            const auto mine =
-                rows(p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
+            const auto mine = page_rows(
+                p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
             if (mine.size() != static_cast<size_t>(i + 1)) ++wrong;
           }
         }
@@ -82,7 +69,7 @@ TEST(OracleThreads, FailuresBesideCommitsLoseNothing) {
       });
     for (std::thread& page : pages) page.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(rows(p, setup, s0, "select k from " + table).size(),
+    EXPECT_EQ(page_rows(p, setup, s0, "select k from " + table).size(),
               static_cast<size_t>(WRITERS * ROUNDS));
     daxdb_exec(p, setup, s0, "0", "drop table " + table);
     daxdb_end(p, setup, s0);
@@ -160,7 +147,7 @@ TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
             ++stored[t];
           else
             ++(quiet > 0 ? quiet_failures : failures);
-          rows(p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
+          page_rows(p, host, s, strprintf("select k from %s where t = 'p%d'", table.c_str(), t));
         }
         daxdb_end(p, host, s);
       });
@@ -171,9 +158,10 @@ TEST(OracleThreads, PagesGoOnWhenTheServerEndsTheLogon) {
     // The first statement of a thread after the last kill may still meet it.
     EXPECT_LE(quiet_failures.load(), PAGES);
     for (int t = 0; t < PAGES; ++t)
-      EXPECT_EQ(rows(p, setup, s0, strprintf("select k from %s where t = 'p%d'", table.c_str(), t))
-                    .size(),
-                static_cast<size_t>(stored[t]))
+      EXPECT_EQ(
+          page_rows(p, setup, s0, strprintf("select k from %s where t = 'p%d'", table.c_str(), t))
+              .size(),
+          static_cast<size_t>(stored[t]))
           << "page " << t;
     daxdb_exec(p, setup, s0, "0", "drop table " + table);
     if (setup.globals["daxrc"] != "0") daxdb_exec(p, setup, s0, "0", "drop table " + table);

@@ -66,6 +66,7 @@ class OdbcConnections {
   std::mutex shared_lock;
   std::shared_ptr<SharedConnection> shared;
   std::string dsn;  // its connection string, to connect again
+  bool serialize_shared = true;  // KETU_ODBC_SERIALIZE as start-up read it
   // One thread makes it again at a time, outside shared_lock; the others wait for that
   // try and take its outcome, so that a server that does not answer holds each statement
   // one login timeout at most, not one for every thread before it.
@@ -130,6 +131,10 @@ void drop_cursor_statement(Process& p, int icursor, SQLHSTMT& stmt);
 // result closed) and the cursor's own statement handle is its hstmt again. The caller
 // holds the connection's calls (ConnectionCalls).
 void give_back_kept_statement(Process& p, int icursor);
+
+// The shared connection the cursor's statement handle belongs to (single-connection
+// mode), or null.
+SharedConnection* shared_connection_of(const OdbcConnections& c, int icursor);
 
 // Before a statement on the cursor: a cursor whose connection was lost (or never made)
 // is put on a connection made again, with its session statements. False when none can

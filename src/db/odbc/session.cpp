@@ -57,11 +57,14 @@ ConnectionCalls::ConnectionCalls(SharedConnection* conn) {
   if (conn && conn->serialized) lock_ = std::unique_lock(conn->call_lock);
 }
 
+SharedConnection* shared_connection_of(const OdbcConnections& c, int icursor) {
+  return icursor >= 0 && static_cast<size_t>(icursor) < c.on.size() ? c.on[icursor].shared.get()
+                                                                     : nullptr;
+}
+
 ConnectionCalls::ConnectionCalls(Process& p, int icursor)
-    : ConnectionCalls(p.settings.tipodbc != 2 && p.odbc && icursor >= 0 &&
-                              static_cast<size_t>(icursor) < p.odbc->on.size()
-                          ? p.odbc->on[icursor].shared.get()
-                          : nullptr) {}
+    : ConnectionCalls(p.settings.tipodbc != 2 && p.odbc ? shared_connection_of(*p.odbc, icursor)
+                                                        : nullptr) {}
 
 SharedConnection::~SharedConnection() {
   for (SQLHSTMT stmt : spare_statements) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -104,11 +107,7 @@ SharedConnect connect_shared(OdbcConnections& c) {
     return out;
   }
   status_connection_opened(Product::odbc);
-  // One thread at a time unless KETU_ODBC_SERIALIZE is 0, whatever the driver: psqlODBC
-  // locks its connection for itself, but when the server ends the connection under calls
-  // of several threads, the failing call drops what another thread's call is reading and
-  // the driver crashes the process.
-  conn->serialized = env_get("KETU_ODBC_SERIALIZE") != "0";
+  conn->serialized = c.serialize_shared;
   conn->cache = std::make_unique<StatementCache>(statement_cache_capacity());
   out.conn = std::move(conn);
   return out;
@@ -209,6 +208,12 @@ void abrir_bd_odbc(Process& p) {
   if (s.tipodbc != 2) {
     c.abierto_odbc = 1;
     c.dsn = env_get("WWW_DSN");
+    // One thread at a time unless KETU_ODBC_SERIALIZE is 0, whatever the driver: psqlODBC
+    // locks its connection for itself, but when the server ends the connection under
+    // calls of several threads, the failing call drops what another thread's call is
+    // reading and the driver crashes the process. Read once: a connection made again
+    // keeps what start-up decided.
+    c.serialize_shared = env_get("KETU_ODBC_SERIALIZE") != "0";
     const std::string shown = mask_connection_string(c.dsn);
     prepare_sqlite_for_threads(c.dsn);
     SharedConnect made = connect_shared(c);

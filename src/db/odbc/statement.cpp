@@ -79,9 +79,7 @@ namespace {
 StatementCache* cache_for(Process& p, int icursor) {
   OdbcConnections& c = connections(p);
   if (p.settings.tipodbc != 2) {
-    SharedConnection* conn = icursor >= 0 && static_cast<size_t>(icursor) < c.on.size()
-                                 ? c.on[icursor].shared.get()
-                                 : nullptr;
+    SharedConnection* conn = shared_connection_of(c, icursor);
     return conn ? conn->cache.get() : nullptr;
   }
   if (icursor <= 0 || icursor >= static_cast<int>(c.ghdbc.size()) ||
@@ -95,9 +93,7 @@ StatementCache* cache_for(Process& p, int icursor) {
 SQLHDBC connection_of(Process& p, int icursor) {
   OdbcConnections& c = connections(p);
   if (p.settings.tipodbc != 2) {
-    SharedConnection* conn = icursor >= 0 && static_cast<size_t>(icursor) < c.on.size()
-                                 ? c.on[icursor].shared.get()
-                                 : nullptr;
+    SharedConnection* conn = shared_connection_of(c, icursor);
     return conn ? conn->dbc : SQL_NULL_HDBC;
   }
   return icursor > 0 && icursor < static_cast<int>(c.ghdbc.size()) ? c.ghdbc[icursor]
